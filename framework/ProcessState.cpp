@@ -1,0 +1,89 @@
+#include "ProcessState.h"
+
+#include "ZObject.h"
+
+namespace {
+
+// Constant-initialised, so valid before any constructor runs.
+ZApplication* application = nullptr;
+HINSTANCE resourceHandle = nullptr;
+HINSTANCE instanceHandle = nullptr;
+bool tablesAlive = false;
+
+} // namespace
+
+UINT wheelMessage = 0;
+
+ZProcessTables::ZProcessTables()
+{
+    tablesAlive = true;
+}
+
+ZProcessTables::~ZProcessTables()
+{
+    tablesAlive = false;
+}
+
+ZProcessTables& ProcessTables()
+{
+    static ZProcessTables tables;
+    return tables;
+}
+
+bool ProcessTablesAlive()
+{
+    return tablesAlive;
+}
+
+ZApplication* GetApplication()
+{
+    return application;
+}
+
+void SetApplication(ZApplication* newApplication)
+{
+    application = newApplication;
+}
+
+void SetModuleHandles(HINSTANCE module)
+{
+    if (!module)
+        module = GetModuleHandleW(nullptr);
+    resourceHandle = module;
+    instanceHandle = module;
+}
+
+void SetResourceHandle(HINSTANCE module)
+{
+    resourceHandle = module;
+}
+
+HINSTANCE GetResourceHandle()
+{
+    if (!resourceHandle)
+        throw 0;
+    return resourceHandle;
+}
+
+HINSTANCE GetInstanceHandle()
+{
+    if (!instanceHandle)
+        throw 0;
+    return instanceHandle;
+}
+
+void AddTemporaryObject(ZObject* object)
+{
+    ProcessTables().temporaryObjects.push_back(object);
+}
+
+void DeleteTemporaryObjects()
+{
+    std::vector<ZObject*>& objects = ProcessTables().temporaryObjects;
+    // Only the entries present now: a destructor that adds an object leaves
+    // it for the next pass rather than deleting it half-made.
+    const size_t count = objects.size();
+    for (size_t i = 0; i < count; ++i)
+        delete objects[i];
+    objects.erase(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(count));
+}

@@ -1,0 +1,7 @@
+#include "ZMutex.h"
+
+ZMutex::~ZMutex()
+{
+    if (handle && handle != INVALID_HANDLE_VALUE)
+        ReleaseMutex(handle);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+// Root of every framework class.
+class ZObject {
+public:
+    virtual ~ZObject() = default;
+
+    virtual bool IsValid() const = 0;
+};

@@ -1,0 +1,10 @@
+#include "ZWinHandle.h"
+
+bool ZWinHandle::Close()
+{
+    if (handle) {
+        CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
+    }
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "ZDialog.h"
+
+ZDialog::~ZDialog() = default;

@@ -1,0 +1,4 @@
+#pragma once
+
+// String table.
+#define IDS_APP_NAME 101

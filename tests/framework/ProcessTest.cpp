@@ -1,0 +1,81 @@
+// The entry and the message loop as whole processes: helper programs built
+// on the framework, started here, and judged by exit code and report.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ChildProcess.h"
+
+namespace {
+
+std::wstring Helper(const wchar_t* name)
+{
+    return ProgramFolder() + name + L".exe";
+}
+
+TEST(ProcessTest, EntryWithoutApplicationShowsTheErrorBoxAndExitsZero)
+{
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(Helper(L"helper_no_application"), L"helper_no_application"));
+    HWND box = child.WaitForWindow(L"#32770", L"ZAL Error");
+    ASSERT_NE(nullptr, box) << "no \"ZAL Error\" box appeared";
+    wchar_t text[128] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 128);
+    EXPECT_EQ(std::wstring(L"No ZApplication exists!"), std::wstring(text));
+    EXPECT_NE(nullptr, GetDlgItem(box, IDOK)) << "the box has one OK button";
+    EXPECT_EQ(nullptr, GetDlgItem(box, IDCANCEL));
+
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0, child.WaitForExit());
+}
+
+TEST(ProcessTest, SecondStaticApplicationStopsTheProgramWithThrownZero)
+{
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(Helper(L"helper_two_applications"), L"helper_two_applications"));
+    // abort() after the uncaught exception: exit code 3.
+    EXPECT_EQ(3, child.WaitForExit());
+    EXPECT_NE(std::string::npos, child.Output().find("terminate called after throwing an instance of 'int'"))
+        << child.Output();
+}
+
+// The loop probe's modes and the report each must give.
+struct LoopCase {
+    const wchar_t* mode;
+    long exitCode;
+    const char* report;
+};
+
+const char* const tablesLine = "tables alive at application destruction: 1\n";
+
+const LoopCase loopCases[] = {
+    // WM_QUIT's wParam becomes the exit code.
+    {L"quit5", 5, "ExitInstance\n"},
+    // Neither Run nor ExitInstance runs.
+    {L"init-false", 0, ""},
+    // Temporary objects made in InitInstance go when Run starts, without a main window.
+    {L"temporaries", 0, "InitInstance done\ntemporary deleted\nExitInstance\n"},
+    // Counts 0, 1, 2, then the loop sleeps until the timer.
+    {L"idle", 0, "idle 0\nidle 1\nidle 2\ntimer\nExitInstance\n"},
+    // A message taken by PreTranslateMessage is not dispatched, yet resets the count.
+    {L"pretranslate", 0, "idle 0\nidle 1\npretranslated\nidle 0\nidle 1\nidle 2\ntimer\nExitInstance\n"},
+    // Every idle window is called; one that answers true keeps the idle pass going.
+    {L"idle-windows", 0,
+     "idle 0\nfirst idle\nsecond idle\nidle 1\nfirst idle\nsecond idle\ntimer\nExitInstance\n"},
+};
+
+TEST(ProcessTest, MessageLoopModes)
+{
+    for (const LoopCase& c : loopCases) {
+        std::string output;
+        const long code = RunProgram(Helper(L"helper_loop_probe"), std::wstring(L"helper_loop_probe ") + c.mode,
+                                     &output);
+        const std::string mode(c.mode, c.mode + wcslen(c.mode));
+        EXPECT_EQ(c.exitCode, code) << mode;
+        // The tables are destroyed after the application: in every mode its
+        // destructor finds them alive.
+        EXPECT_EQ(std::string(c.report) + tablesLine, output) << mode;
+    }
+}
+
+} // namespace

@@ -1,0 +1,7 @@
+#pragma once
+
+#define IDS_TEST_PLAIN 201
+#define IDS_TEST_JAPANESE 202
+#define IDS_TEST_TWO_LINES 203
+// No string has this id.
+#define IDS_TEST_MISSING 299

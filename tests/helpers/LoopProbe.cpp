@@ -1,0 +1,115 @@
+// Drives the application object's start-up and message loop in one of
+// several modes, named on the command line, and reports what happened.
+#include "HelperOutput.h"
+#include "ProcessState.h"
+#include "ZApplication.h"
+#include "window/ZWnd.h"
+
+namespace {
+
+const UINT_PTR stopTimerDelay = 300;
+
+class ReportedObject : public ZObject {
+public:
+    ~ReportedObject() override { Say("temporary deleted"); }
+    bool IsValid() const override { return true; }
+};
+
+class IdleWindow : public ZWnd {
+public:
+    IdleWindow(const char* name, int trueCalls) : name(name), trueCalls(trueCalls) {}
+    bool OnIdle() override
+    {
+        Say("%s idle", name);
+        return trueCalls-- > 0;
+    }
+
+private:
+    const char* name;
+    int trueCalls;
+};
+
+LRESULT CALLBACK ProbeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER)
+        Say("dispatched");
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class LoopProbe : public ZApplication {
+public:
+    ~LoopProbe() override { Say("tables alive at application destruction: %d", ProcessTablesAlive() ? 1 : 0); }
+
+    bool InitInstance() override
+    {
+        if (CommandLineHas(L"init-false"))
+            return false;
+        if (CommandLineHas(L"temporaries")) {
+            AddTemporaryObject(new ReportedObject);
+            Say("InitInstance done");
+            return true;
+        }
+
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = ProbeWindowProc;
+        windowClass.hInstance = GetInstanceHandle();
+        windowClass.lpszClassName = L"LoopProbeWindow";
+        RegisterClassW(&windowClass);
+        HWND window = CreateWindowExW(0, L"LoopProbeWindow", L"probe", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                      nullptr, GetInstanceHandle(), nullptr);
+        mainWindow.Attach(window);
+        SetMainWindow(&mainWindow);
+
+        if (CommandLineHas(L"quit5"))
+            PostQuitMessage(5);
+        if (CommandLineHas(L"idle-windows")) {
+            AddIdleWindow(&first);
+            AddIdleWindow(&second);
+        }
+        // Ends the run once the loop has gone to sleep.
+        SetTimer(nullptr, 0, stopTimerDelay, nullptr);
+        return true;
+    }
+
+    int ExitInstance() override
+    {
+        Say("ExitInstance");
+        return ZApplication::ExitInstance();
+    }
+
+    bool OnIdle(int count) override
+    {
+        Say("idle %d", count);
+        if (CommandLineHas(L"pretranslate") && count == 1 && !posted) {
+            posted = true;
+            PostMessageW(mainWindow.GetHandle(), WM_USER, 0, 0);
+        }
+        if (CommandLineHas(L"idle-windows"))
+            return false;
+        return count < 2;
+    }
+
+    bool PreTranslateMessage(MSG* message) override
+    {
+        if (message->message == WM_TIMER && !message->hwnd) {
+            Say("timer");
+            PostQuitMessage(0);
+            return true;
+        }
+        if (message->message == WM_USER) {
+            Say("pretranslated");
+            return true;
+        }
+        return false;
+    }
+
+private:
+    ZWnd mainWindow;
+    IdleWindow first{"first", 1};
+    IdleWindow second{"second", 0};
+    bool posted = false;
+};
+
+LoopProbe application;
+
+} // namespace

@@ -1,0 +1,1 @@
+// A program on the framework that defines no application object.

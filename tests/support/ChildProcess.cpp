@@ -1,0 +1,144 @@
+#include "ChildProcess.h"
+
+#include <vector>
+
+std::wstring ProgramFolder()
+{
+    std::vector<wchar_t> path(32768);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    std::wstring folder(path.data(), length);
+    return folder.substr(0, folder.rfind(L'\\') + 1);
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (info.hProcess) {
+        if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(info.hProcess, 0xDEAD);
+            WaitForSingleObject(info.hProcess, 5000);
+        }
+        CloseHandle(info.hProcess);
+        CloseHandle(info.hThread);
+    }
+    if (!outputPath.empty())
+        DeleteFileW(outputPath.c_str());
+}
+
+bool ChildProcess::Start(const std::wstring& program, const std::wstring& commandLine,
+                         const std::wstring& workingFolder)
+{
+    wchar_t tempFolder[MAX_PATH + 1] = {};
+    wchar_t tempFile[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH, tempFolder);
+    GetTempFileNameW(tempFolder, L"out", 0, tempFile);
+    outputPath = tempFile;
+
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    HANDLE output = CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    const BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        workingFolder.empty() ? nullptr : workingFolder.c_str(),
+                                        &startup, &info);
+    CloseHandle(output);
+    return started != FALSE;
+}
+
+long ChildProcess::WaitForExit(DWORD timeoutMs)
+{
+    if (!info.hProcess || WaitForSingleObject(info.hProcess, timeoutMs) != WAIT_OBJECT_0)
+        return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    return static_cast<long>(code);
+}
+
+namespace {
+
+struct WindowSearch {
+    DWORD processId;
+    const wchar_t* className;
+    const wchar_t* caption;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId != search->processId)
+        return TRUE;
+    wchar_t text[256] = {};
+    if (search->className) {
+        GetClassNameW(window, text, 256);
+        if (lstrcmpW(text, search->className) != 0)
+            return TRUE;
+    }
+    if (search->caption) {
+        GetWindowTextW(window, text, 256);
+        if (lstrcmpW(text, search->caption) != 0)
+            return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+} // namespace
+
+HWND ChildProcess::WaitForWindow(const wchar_t* className, const wchar_t* caption, DWORD timeoutMs) const
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        WindowSearch search = {info.dwProcessId, className, caption, nullptr};
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        if (GetTickCount() - start > timeoutMs || WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0)
+            return nullptr;
+        Sleep(10);
+    }
+}
+
+std::string ChildProcess::Output() const
+{
+    std::string bytes;
+    HANDLE file = CreateFileW(outputPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char chunk[4096];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0)
+        bytes.append(chunk, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+long RunProgram(const std::wstring& program, const std::wstring& commandLine, std::string* output,
+                DWORD timeoutMs)
+{
+    ChildProcess child;
+    if (!child.Start(program, commandLine))
+        return -1;
+    const long code = child.WaitForExit(timeoutMs);
+    if (output)
+        *output = child.Output();
+    return code;
+}
+
+std::wstring Quoted(const std::wstring& argument)
+{
+    if (argument.find(L' ') == std::wstring::npos)
+        return argument;
+    return L"\"" + argument + L"\"";
+}

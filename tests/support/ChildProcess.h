@@ -1,0 +1,49 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// The folder that holds the running test program, with a trailing backslash;
+// the helper programs and the product are built beside it.
+std::wstring ProgramFolder();
+
+// A program started by a test. Its standard output goes to a file that
+// Output reads; a process still running when the object dies is killed.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    // Starts program with the command line commandLine (program name
+    // included, as the child will see it), in workingFolder (empty: ours).
+    bool Start(const std::wstring& program, const std::wstring& commandLine,
+               const std::wstring& workingFolder = std::wstring());
+
+    // The exit code, or -1 when the process has not ended within timeoutMs.
+    long WaitForExit(DWORD timeoutMs = 20000);
+
+    // A top-level window of the process with this class and caption (null:
+    // any), waited for up to timeoutMs; null when none appears.
+    HWND WaitForWindow(const wchar_t* className, const wchar_t* caption,
+                       DWORD timeoutMs = 20000) const;
+
+    // What the process wrote to its standard output, as UTF-8 bytes.
+    std::string Output() const;
+
+    DWORD Id() const { return info.dwProcessId; }
+    HANDLE Handle() const { return info.hProcess; }
+
+private:
+    PROCESS_INFORMATION info = {};
+    std::wstring outputPath;
+};
+
+// Runs program to its end and returns its exit code (-1 on a time-out).
+long RunProgram(const std::wstring& program, const std::wstring& commandLine,
+                std::string* output = nullptr, DWORD timeoutMs = 20000);
+
+// Quotes an argument for a command line when it holds a blank.
+std::wstring Quoted(const std::wstring& argument);

@@ -1,0 +1,22 @@
+// The test programs' entry, and their application object: the framework's
+// resource and instance handles are those of the test program.
+#include <gtest/gtest.h>
+
+#include "ZApplication.h"
+
+namespace {
+
+class TestApplication : public ZApplication {
+public:
+    bool InitInstance() override { return true; }
+};
+
+TestApplication application;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
