@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ZString.h"
+
+// The named value of an extension's key that keeps the ProgID the extension
+// named before the editor took it over.
+constexpr const wchar_t* backupValueName = L"Glyphix4.Backup";
+
+// The editor's program, expected in the utility's own folder.
+constexpr const wchar_t* editorFileName = L"glyphed.exe";
+
+// The text of a value (null valueName: the default value) of
+// HKEY_CLASSES_ROOT\subKey; empty when the key or value is missing or holds
+// more than 1000 characters. The text ends at its first NUL.
+ZString ReadClassesRootValue(const wchar_t* subKey, const wchar_t* valueName);
+
+// True when the extension's default value is progId, exactly and case-sensitively.
+bool IsFileAssociated(const wchar_t* extension, const wchar_t* progId);
+
+// Associates the extension with the editor under progId (associate true),
+// keeping the ProgID it named before, or releases it and puts that ProgID back.
+// iconIndex is fileIsItsOwnIcon or an icon index into the editor's program.
+// The shell is not told; the caller does that once after a batch.
+void SetFileAssociation(const wchar_t* extension, bool associate, const wchar_t* description, int iconIndex,
+                        const wchar_t* progId);
+
+// The shell command that opens "%1" with the program at editorPath.
+ZString OpenCommandFor(const ZString& editorPath);

@@ -1,0 +1,138 @@
+#include "RegistryFunctions.h"
+
+namespace {
+
+// A key this file opened; closed on every path out.
+class OpenKey {
+public:
+    OpenKey() = default;
+    OpenKey(const OpenKey&) = delete;
+    OpenKey& operator=(const OpenKey&) = delete;
+    ~OpenKey()
+    {
+        if (key)
+            RegCloseKey(key);
+    }
+
+    HKEY* Receive() { return &key; }
+    operator HKEY() const { return key; }
+
+private:
+    HKEY key = nullptr;
+};
+
+bool IsNullOrEmpty(const wchar_t* text)
+{
+    return !text || !*text;
+}
+
+} // namespace
+
+int WriteRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, const wchar_t* text)
+{
+    if (!text)
+        text = L"";
+    OpenKey key;
+    if (RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.Receive(),
+                        nullptr) != ERROR_SUCCESS)
+        return 0;
+    const DWORD size = static_cast<DWORD>(lstrlenW(text) + 1) * sizeof(wchar_t);
+    return RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size) == ERROR_SUCCESS
+               ? 1
+               : 0;
+}
+
+int ReadRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, wchar_t* buffer, int maxChars,
+                  const wchar_t* defaultText)
+{
+    if (!buffer || maxChars <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    buffer[0] = L'\0';
+    if (!subKey) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+
+    OpenKey key;
+    LONG error = RegOpenKeyExW(root, subKey, 0, KEY_READ, key.Receive());
+    if (error == ERROR_SUCCESS) {
+        DWORD size = static_cast<DWORD>(maxChars) * sizeof(wchar_t);
+        error = RegQueryValueExW(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
+        if (error == ERROR_SUCCESS) {
+            // The registry returns the stored bytes as they are: a REG_SZ may
+            // lack its NUL, and any type may have an odd byte count.
+            BYTE* bytes = reinterpret_cast<BYTE*>(buffer);
+            if (size % sizeof(wchar_t) != 0)
+                bytes[size++] = 0;
+            if (size / sizeof(wchar_t) < static_cast<DWORD>(maxChars))
+                buffer[size / sizeof(wchar_t)] = L'\0';
+            return 1;
+        }
+    }
+    lstrcpynW(buffer, defaultText ? defaultText : L"", maxChars);
+    SetLastError(static_cast<DWORD>(error));
+    return 0;
+}
+
+int DeleteRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName)
+{
+    OpenKey key;
+    if (RegOpenKeyExW(root, subKey, 0, KEY_SET_VALUE, key.Receive()) != ERROR_SUCCESS)
+        return 0;
+    return RegDeleteValueW(key, valueName) == ERROR_SUCCESS ? 1 : 0;
+}
+
+int DeleteRegKeyTree(HKEY root, const wchar_t* subKey)
+{
+    // An empty name opens the root itself, whose whole contents would go.
+    if (IsNullOrEmpty(subKey))
+        return 0;
+    {
+        OpenKey key;
+        if (RegOpenKeyExW(root, subKey, 0, KEY_ENUMERATE_SUB_KEYS | KEY_SET_VALUE, key.Receive()) != ERROR_SUCCESS)
+            return 0;
+        // Deleting a subkey moves the next one down to its index, so the index
+        // advances only past a subkey that could not be deleted.
+        DWORD index = 0;
+        for (;;) {
+            wchar_t name[MAX_PATH];
+            DWORD length = MAX_PATH;
+            if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            if (!DeleteRegKeyTree(key, name))
+                ++index;
+        }
+    }
+    return RegDeleteKeyW(root, subKey) == ERROR_SUCCESS ? 1 : 0;
+}
+
+int DeleteRegSubKeyTree(HKEY root, const wchar_t* parentKey, const wchar_t* childKey)
+{
+    if (IsNullOrEmpty(childKey))
+        return DeleteRegKeyTree(root, parentKey);
+    OpenKey parent;
+    if (RegOpenKeyExW(root, parentKey, 0, KEY_SET_VALUE, parent.Receive()) != ERROR_SUCCESS)
+        return 0;
+    return DeleteRegKeyTree(parent, childKey);
+}
+
+int DeleteRegKeyIfEmpty(HKEY root, const wchar_t* subKey)
+{
+    if (IsNullOrEmpty(subKey))
+        return 0;
+    DWORD subKeys = 0;
+    DWORD values = 0;
+    {
+        OpenKey key;
+        if (RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
+            return 0;
+        if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr,
+                             nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return 0;
+    }
+    if (subKeys != 0 || values != 0)
+        return 0;
+    return RegDeleteKeyW(root, subKey) == ERROR_SUCCESS ? 1 : 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <windows.h>
+
+// String values and key trees below an open root key. Each call opens what it
+// needs and closes it again; the root is never closed. Results are 1 for
+// success and 0 for failure. A null value name means the key's default value.
+
+// Stores text as a REG_SZ value, creating root\subKey and every missing key on
+// the way. A null text stores the empty string.
+int WriteRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, const wchar_t* text);
+
+// Reads a value's data as UTF-16 text into buffer, whatever its registry type.
+// Data of more than maxChars characters is refused. Data that fills all
+// maxChars characters gets no terminator, so pass a buffer with a zeroed tail
+// beyond maxChars. On 0 the buffer holds defaultText cut to maxChars - 1
+// characters (empty for null; always empty for a null subKey), and
+// GetLastError tells why: ERROR_FILE_NOT_FOUND when the key or value is missing.
+int ReadRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, wchar_t* buffer, int maxChars,
+                  const wchar_t* defaultText);
+
+// Removes one value from root\subKey.
+int DeleteRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName);
+
+// Removes root\subKey with every key below it; 1 when root\subKey itself went.
+int DeleteRegKeyTree(HKEY root, const wchar_t* subKey);
+
+// Removes root\parentKey\childKey with every key below it. A null parentKey
+// means the root itself; a null or empty childKey means root\parentKey. A call
+// that names neither would remove the root's whole contents and is refused.
+int DeleteRegSubKeyTree(HKEY root, const wchar_t* parentKey, const wchar_t* childKey);
+
+// Removes root\subKey only when it holds neither values nor subkeys.
+int DeleteRegKeyIfEmpty(HKEY root, const wchar_t* subKey);

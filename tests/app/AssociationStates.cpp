@@ -1,0 +1,43 @@
+#include "AssociationStates.h"
+
+#include "ChildProcess.h"
+#include "FileAssociation.h"
+
+const wchar_t testDescription[] = L"\u30a2\u30a4\u30b3\u30f3 description";
+
+std::wstring TestEditorPath()
+{
+    return ProgramFolder() + editorFileName;
+}
+
+std::vector<RegEntry> EditorProgIdKey(const ZFileType& type, const std::wstring& editorPath,
+                                     const std::wstring& description)
+{
+    const std::wstring progId = type.progId;
+    const std::wstring icon =
+        type.iconIndex == fileIsItsOwnIcon ? L"%1" : editorPath + L"," + std::to_wstring(type.iconIndex);
+    const std::wstring quoted =
+        editorPath.find(L' ') == std::wstring::npos ? editorPath : L"\"" + editorPath + L"\"";
+    return {Sz(progId, L"", description), Sz(progId + L"\\DefaultIcon", L"", icon),
+            Sz(progId + L"\\shell\\open\\command", L"", quoted + L" \"%1\"")};
+}
+
+std::vector<RegEntry> OtherSoftwareEntries(const std::wstring& extension)
+{
+    return {Sz(extension, L"Content Type", L"image/x-icon"), Sz(extension, L"PerceivedType", L"image"),
+            RegEntry{extension + L"\\OpenWithProgids", true, L"Q.File", REG_NONE, {}},
+            Sz(extension + L"\\ShellEx\\{e357fccd-a995-4576-b01f-234630154e96}", L"",
+               L"{c7657c4a-9f68-40fa-a4df-96bc08eb3551}")};
+}
+
+std::vector<RegEntry> ForeignProgIdKey(const std::wstring& progId)
+{
+    return {Sz(progId, L"", L"Another program's file"),
+            Sz(progId + L"\\shell\\open\\command", L"", L"\"C:\\Other Program\\other.exe\" \"%1\"")};
+}
+
+std::vector<RegEntry> operator+(std::vector<RegEntry> head, const std::vector<RegEntry>& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "FileTypes.h"
+#include "RegistrySandbox.h"
+
+// Registry states of one managed type, for the association tests.
+
+// The description the tests pass for every type.
+extern const wchar_t testDescription[];
+
+// The program that the association of a type opens, beside the running program.
+std::wstring TestEditorPath();
+
+// The editor's ProgID key as an association writes it.
+std::vector<RegEntry> EditorProgIdKey(const ZFileType& type, const std::wstring& editorPath = TestEditorPath(),
+                                     const std::wstring& description = testDescription);
+
+// What other software keeps in an extension's key.
+std::vector<RegEntry> OtherSoftwareEntries(const std::wstring& extension);
+
+// Another program's ProgID key.
+std::vector<RegEntry> ForeignProgIdKey(const std::wstring& progId);
+
+std::vector<RegEntry> operator+(std::vector<RegEntry> head, const std::vector<RegEntry>& tail);

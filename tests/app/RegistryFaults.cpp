@@ -1,0 +1,177 @@
+#include "RegistryFaults.h"
+
+#include <windows.h>
+
+#include <string.h>
+
+namespace {
+
+bool armed = false;
+int callCount = 0;
+int failingCall = 0;
+
+// True when this call is the one that is to fail.
+bool Fails()
+{
+    if (!armed)
+        return false;
+    return ++callCount == failingCall;
+}
+
+decltype(&RegCreateKeyExW) realCreateKeyEx = nullptr;
+decltype(&RegOpenKeyExW) realOpenKeyEx = nullptr;
+decltype(&RegSetValueExW) realSetValueEx = nullptr;
+decltype(&RegQueryValueExW) realQueryValueEx = nullptr;
+decltype(&RegDeleteValueW) realDeleteValue = nullptr;
+decltype(&RegDeleteKeyW) realDeleteKey = nullptr;
+decltype(&RegEnumKeyExW) realEnumKeyEx = nullptr;
+decltype(&RegQueryInfoKeyW) realQueryInfoKey = nullptr;
+
+LSTATUS WINAPI CreateKeyEx(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
+                           const LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition)
+{
+    if (Fails())
+        return ERROR_ACCESS_DENIED;
+    return realCreateKeyEx(key, subKey, reserved, keyClass, options, access, security, result, disposition);
+}
+
+LSTATUS WINAPI OpenKeyEx(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result)
+{
+    if (Fails())
+        return ERROR_ACCESS_DENIED;
+    return realOpenKeyEx(key, subKey, options, access, result);
+}
+
+LSTATUS WINAPI SetValueEx(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size)
+{
+    if (Fails())
+        return ERROR_ACCESS_DENIED;
+    return realSetValueEx(key, name, reserved, type, data, size);
+}
+
+LSTATUS WINAPI QueryValueEx(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size)
+{
+    if (Fails())
+        return ERROR_ACCESS_DENIED;
+    return realQueryValueEx(key, name, reserved, type, data, size);
+}
+
+LSTATUS WINAPI DeleteValue(HKEY key, LPCWSTR name)
+{
+    if (Fails())
+        return ERROR_ACCESS_DENIED;
+    return realDeleteValue(key, name);
+}
+
+LSTATUS WINAPI DeleteKey(HKEY key, LPCWSTR subKey)
+{
+    if (Fails())
+        return ERROR_ACCESS_DENIED;
+    return realDeleteKey(key, subKey);
+}
+
+LSTATUS WINAPI EnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved, LPWSTR keyClass,
+                         LPDWORD classLength, PFILETIME lastWrite)
+{
+    if (Fails())
+        return ERROR_ACCESS_DENIED;
+    return realEnumKeyEx(key, index, name, nameLength, reserved, keyClass, classLength, lastWrite);
+}
+
+LSTATUS WINAPI QueryInfoKey(HKEY key, LPWSTR keyClass, LPDWORD classLength, LPDWORD reserved, LPDWORD subKeys,
+                            LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
+                            LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptor,
+                            PFILETIME lastWrite)
+{
+    if (Fails())
+        return ERROR_ACCESS_DENIED;
+    return realQueryInfoKey(key, keyClass, classLength, reserved, subKeys, maxSubKeyLength, maxClassLength, values,
+                            maxValueNameLength, maxValueLength, securityDescriptor, lastWrite);
+}
+
+struct Wrapper {
+    const char* name;
+    void** real;
+    void* wrapper;
+};
+
+template <typename Function>
+Wrapper Wrap(const char* name, Function*& real, Function* wrapper)
+{
+    return Wrapper{name, reinterpret_cast<void**>(&real), reinterpret_cast<void*>(wrapper)};
+}
+
+std::vector<std::string> Patch()
+{
+    const Wrapper wrappers[] = {
+        Wrap("RegCreateKeyExW", realCreateKeyEx, CreateKeyEx),
+        Wrap("RegOpenKeyExW", realOpenKeyEx, OpenKeyEx),
+        Wrap("RegSetValueExW", realSetValueEx, SetValueEx),
+        Wrap("RegQueryValueExW", realQueryValueEx, QueryValueEx),
+        Wrap("RegDeleteValueW", realDeleteValue, DeleteValue),
+        Wrap("RegDeleteKeyW", realDeleteKey, DeleteKey),
+        Wrap("RegEnumKeyExW", realEnumKeyEx, EnumKeyEx),
+        Wrap("RegQueryInfoKeyW", realQueryInfoKey, QueryInfoKey),
+    };
+
+    std::vector<std::string> patched;
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0)
+        return patched;
+
+    for (auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); module->Name;
+         ++module) {
+        if (_stricmp(reinterpret_cast<const char*>(base + module->Name), "advapi32.dll") != 0)
+            continue;
+        // The names come from the lookup table; the address table beside it
+        // holds what the loader bound them to.
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(
+            base + (module->OriginalFirstThunk ? module->OriginalFirstThunk : module->FirstThunk));
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto* import = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            for (const Wrapper& wrapper : wrappers) {
+                if (strcmp(reinterpret_cast<const char*>(import->Name), wrapper.name) != 0)
+                    continue;
+                DWORD protection = 0;
+                if (!VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &protection))
+                    break;
+                *wrapper.real = reinterpret_cast<void*>(slots->u1.Function);
+                slots->u1.Function = reinterpret_cast<ULONG_PTR>(wrapper.wrapper);
+                VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protection, &protection);
+                patched.push_back(wrapper.name);
+            }
+        }
+    }
+    return patched;
+}
+
+} // namespace
+
+namespace RegistryFaults {
+
+std::vector<std::string> Install()
+{
+    static const std::vector<std::string> patched = Patch();
+    return patched;
+}
+
+void Arm(int failAt)
+{
+    callCount = 0;
+    failingCall = failAt;
+    armed = true;
+}
+
+int Disarm()
+{
+    armed = false;
+    return callCount;
+}
+
+} // namespace RegistryFaults

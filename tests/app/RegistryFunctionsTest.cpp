@@ -1,0 +1,207 @@
+// The registry functions, on a scratch key that HKEY_CLASSES_ROOT is
+// redirected to.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <sddl.h>
+
+#include <string>
+#include <vector>
+
+#include "RegistryFunctions.h"
+#include "RegistrySandbox.h"
+#include "TestPrinters.h"
+
+namespace {
+
+class RegistryFunctionsTest : public RegistrySandbox {
+protected:
+    // Lets everyone read path but nobody change it or delete it.
+    void Lock(const wchar_t* path) { SetKeySecurity(path, L"D:P(A;;KR;;;WD)"); }
+    void Unlock(const wchar_t* path) { SetKeySecurity(path, L"D:P(A;;KA;;;WD)"); }
+
+private:
+    void SetKeySecurity(const wchar_t* path, const wchar_t* sddl)
+    {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
+                                                                          nullptr));
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(Root(), path, 0, WRITE_DAC, &key));
+        EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor));
+        RegCloseKey(key);
+        LocalFree(descriptor);
+    }
+};
+
+TEST_F(RegistryFunctionsTest, WriteCreatesMissingKeysAndStoresRegSzWithItsNul)
+{
+    EXPECT_EQ(1, WriteRegString(HKEY_CLASSES_ROOT, L"a\\b\\c", L"name", L"text"));
+    EXPECT_EQ(1, WriteRegString(HKEY_CLASSES_ROOT, L"a\\b\\c", nullptr, L"default"));
+    EXPECT_EQ(1, WriteRegString(HKEY_CLASSES_ROOT, L"a", L"empty", L""));
+    EXPECT_EQ(1, WriteRegString(HKEY_CLASSES_ROOT, L"a", L"null", nullptr));
+    EXPECT_EQ(1, WriteRegString(HKEY_CLASSES_ROOT, L"a\\b\\c", L"name", L"\u30a2\u30a4\u30b3\u30f3"));
+
+    EXPECT_EQ(DumpEntries({Sz(L"a\\b\\c", L"name", L"\u30a2\u30a4\u30b3\u30f3"),
+                           Sz(L"a\\b\\c", L"", L"default"), Sz(L"a", L"empty", L""), Sz(L"a", L"null", L"")}),
+              Dump());
+
+    DWORD size = 0;
+    HKEY a = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(Root(), L"a", 0, KEY_READ, &a));
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(a, L"empty", nullptr, nullptr, nullptr, &size));
+    EXPECT_EQ(2u, size);
+    RegCloseKey(a);
+}
+
+TEST_F(RegistryFunctionsTest, WriteToAKeyThatCannotBeOpenedForWritingFails)
+{
+    Reset({Sz(L"locked", L"", L"before")});
+    Lock(L"locked");
+    EXPECT_EQ(0, WriteRegString(HKEY_CLASSES_ROOT, L"locked", nullptr, L"after"));
+    Unlock(L"locked");
+    EXPECT_EQ(DumpEntries({Sz(L"locked", L"", L"before")}), Dump());
+}
+
+struct ReadCase {
+    const char* name;
+    std::vector<RegEntry> state;
+    const wchar_t* subKey;
+    const wchar_t* valueName;
+    int maxChars;
+    const wchar_t* defaultText;
+    int result;
+    std::wstring text;
+    DWORD error; // GetLastError after a result of 0
+};
+
+TEST_F(RegistryFunctionsTest, ReadTable)
+{
+    const std::wstring ten = L"0123456789";
+    const ReadCase cases[] = {
+        {"named value", {Sz(L"k", L"v", L"text")}, L"k", L"v", 10, L"dflt", 1, L"text", 0},
+        {"default value", {Sz(L"k", L"", L"text")}, L"k", nullptr, 10, L"dflt", 1, L"text", 0},
+        {"missing value", {Sz(L"k", L"", L"text")}, L"k", L"v", 10, L"dflt", 0, L"dflt", ERROR_FILE_NOT_FOUND},
+        {"missing key", {}, L"k", nullptr, 10, L"dflt", 0, L"dflt", ERROR_FILE_NOT_FOUND},
+        {"missing, null default", {}, L"k", nullptr, 10, nullptr, 0, L"", ERROR_FILE_NOT_FOUND},
+        {"default cut to maxChars - 1", {}, L"k", nullptr, 4, L"abcdefgh", 0, L"abc", ERROR_FILE_NOT_FOUND},
+        {"null subKey never applies the default", {Sz(L"k", L"", L"text")}, nullptr, nullptr, 10, L"dflt", 0, L"",
+         ERROR_INVALID_PARAMETER},
+        {"empty subKey reads the root", {Sz(L"", L"v", L"root")}, L"", L"v", 10, L"dflt", 1, L"root", 0},
+        {"data of exactly maxChars characters", {SzWithoutNul(L"k", L"", ten)}, L"k", nullptr, 10, L"dflt", 1, ten,
+         0},
+        {"maxChars characters and a NUL", {Sz(L"k", L"", ten)}, L"k", nullptr, 10, L"dflt", 0, L"dflt",
+         ERROR_MORE_DATA},
+        {"maxChars - 1 characters and a NUL", {Sz(L"k", L"", ten.substr(0, 9))}, L"k", nullptr, 10, L"dflt", 1,
+         ten.substr(0, 9), 0},
+        {"short text without NUL", {SzWithoutNul(L"k", L"", L"abc")}, L"k", nullptr, 10, L"dflt", 1, L"abc", 0},
+        {"type is not examined", {Dword(L"k", L"", 0x00510051)}, L"k", nullptr, 10, L"dflt", 1, L"QQ", 0},
+        {"maxChars 0 reads nothing", {Sz(L"k", L"", L"text")}, L"k", nullptr, 0, L"dflt", 0, L"ZZZZZZZZZZ",
+         ERROR_INVALID_PARAMETER},
+    };
+    for (const ReadCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        Reset(row.state);
+        // A dirty buffer of 10 characters with the zeroed tail that callers give.
+        wchar_t buffer[12] = {L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', 0, 0};
+        SetLastError(0xdead);
+        const int result = ReadRegString(HKEY_CLASSES_ROOT, row.subKey, row.valueName, buffer, row.maxChars,
+                                         row.defaultText);
+        const DWORD error = GetLastError();
+        EXPECT_EQ(row.result, result);
+        EXPECT_EQ(Utf8(row.text), Utf8(buffer));
+        if (result == 0) {
+            EXPECT_EQ(row.error, error);
+        }
+    }
+}
+
+TEST_F(RegistryFunctionsTest, ReadOfAnOddByteCountEndsTheTextAfterTheLastByte)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(Root(), L"k", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
+    const BYTE data[] = {'A', 0, 'B', 'X'};
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, nullptr, 0, REG_SZ, data, 3));
+    RegCloseKey(key);
+
+    wchar_t buffer[12] = {L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', 0, 0};
+    EXPECT_EQ(1, ReadRegString(HKEY_CLASSES_ROOT, L"k", nullptr, buffer, 10, nullptr));
+    EXPECT_EQ(std::wstring(L"AB"), std::wstring(buffer));
+}
+
+TEST_F(RegistryFunctionsTest, DeleteValue)
+{
+    Reset({Sz(L"k", L"", L"default"), Sz(L"k", L"v", L"named"), Key(L"other")});
+    EXPECT_EQ(1, DeleteRegValue(HKEY_CLASSES_ROOT, L"k", L"v"));
+    EXPECT_EQ(0, DeleteRegValue(HKEY_CLASSES_ROOT, L"k", L"v"));
+    EXPECT_EQ(0, DeleteRegValue(HKEY_CLASSES_ROOT, L"missing", nullptr));
+    EXPECT_EQ(0, DeleteRegValue(HKEY_CLASSES_ROOT, L"other", nullptr));
+    EXPECT_EQ(DumpEntries({Sz(L"k", L"", L"default"), Key(L"other")}), Dump());
+    EXPECT_EQ(1, DeleteRegValue(HKEY_CLASSES_ROOT, L"k", nullptr));
+    EXPECT_EQ(DumpEntries({Key(L"k"), Key(L"other")}), Dump());
+}
+
+TEST_F(RegistryFunctionsTest, DeleteKeyTreeRemovesEveryDescendant)
+{
+    Reset({Sz(L"t", L"", L"top"), Sz(L"t\\a\\b\\c", L"v", L"deep"), Key(L"t\\a\\b2"), Key(L"t\\z"),
+           Sz(L"t2", L"", L"sibling"), Key(L"u\\t")});
+    EXPECT_EQ(1, DeleteRegKeyTree(HKEY_CLASSES_ROOT, L"t"));
+    EXPECT_EQ(DumpEntries({Sz(L"t2", L"", L"sibling"), Key(L"u\\t")}), Dump());
+    EXPECT_EQ(0, DeleteRegKeyTree(HKEY_CLASSES_ROOT, L"t"));
+}
+
+TEST_F(RegistryFunctionsTest, DeleteKeyTreeRefusesTheRootItself)
+{
+    Reset({Key(L"a\\b"), Sz(L"", L"v", L"root value")});
+    EXPECT_EQ(0, DeleteRegKeyTree(HKEY_CLASSES_ROOT, nullptr));
+    EXPECT_EQ(0, DeleteRegKeyTree(HKEY_CLASSES_ROOT, L""));
+    EXPECT_EQ(0, DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, nullptr, nullptr));
+    EXPECT_EQ(0, DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, nullptr, L""));
+    EXPECT_EQ(0, DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, L"", nullptr));
+    EXPECT_EQ(DumpEntries({Key(L"a\\b"), Sz(L"", L"v", L"root value")}), Dump());
+}
+
+TEST_F(RegistryFunctionsTest, DeleteKeyTreeStepsPastASubkeyThatCannotBeDeleted)
+{
+    Reset({Key(L"t\\a"), Key(L"t\\m\\inner"), Key(L"t\\locked"), Key(L"t\\z\\inner")});
+    Lock(L"t\\locked");
+    // Returns at all: the undeletable subkey is not tried again and again.
+    EXPECT_EQ(0, DeleteRegKeyTree(HKEY_CLASSES_ROOT, L"t"));
+    Unlock(L"t\\locked");
+    EXPECT_EQ(DumpEntries({Key(L"t\\locked")}), Dump());
+}
+
+TEST_F(RegistryFunctionsTest, DeleteSubKeyTree)
+{
+    const std::vector<RegEntry> state = {Key(L"p\\c\\d"), Sz(L"p", L"", L"parent"), Key(L"c\\d")};
+    Reset(state);
+    EXPECT_EQ(1, DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, L"p", L"c"));
+    EXPECT_EQ(DumpEntries({Sz(L"p", L"", L"parent"), Key(L"c\\d")}), Dump());
+
+    Reset(state);
+    EXPECT_EQ(1, DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, nullptr, L"c"));
+    EXPECT_EQ(DumpEntries({Key(L"p\\c\\d"), Sz(L"p", L"", L"parent")}), Dump());
+
+    Reset(state);
+    EXPECT_EQ(1, DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, L"p", L""));
+    EXPECT_EQ(DumpEntries({Key(L"c\\d")}), Dump());
+
+    Reset(state);
+    EXPECT_EQ(0, DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, L"missing", L"c"));
+    EXPECT_EQ(0, DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, L"p", L"missing"));
+    EXPECT_EQ(DumpEntries(state), Dump());
+}
+
+TEST_F(RegistryFunctionsTest, DeleteKeyIfEmpty)
+{
+    Reset({Key(L"empty"), Sz(L"default", L"", L"x"), Sz(L"named", L"n", L"x"), Key(L"parent\\child")});
+    EXPECT_EQ(1, DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, L"empty"));
+    EXPECT_EQ(0, DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, L"default"));
+    EXPECT_EQ(0, DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, L"named"));
+    EXPECT_EQ(0, DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, L"parent"));
+    EXPECT_EQ(0, DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, L"missing"));
+    EXPECT_EQ(0, DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, L""));
+    EXPECT_EQ(DumpEntries({Sz(L"default", L"", L"x"), Sz(L"named", L"n", L"x"), Key(L"parent\\child")}), Dump());
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+#include "RegistrySandbox.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+#include <set>
+
+#include "TestPrinters.h"
+
+namespace {
+
+const wchar_t sandboxParent[] = L"Software\\GlyphAssocTests";
+
+std::wstring Lower(std::wstring text)
+{
+    if (!text.empty())
+        CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
+std::string TypeName(DWORD type)
+{
+    switch (type) {
+    case REG_NONE: return "REG_NONE";
+    case REG_SZ: return "REG_SZ";
+    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+    case REG_BINARY: return "REG_BINARY";
+    case REG_DWORD: return "REG_DWORD";
+    case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    default: return "type " + std::to_string(type);
+    }
+}
+
+std::string Hex(const std::vector<BYTE>& data)
+{
+    std::string text;
+    char byte[4];
+    for (BYTE b : data) {
+        snprintf(byte, sizeof(byte), "%02x", b);
+        text += byte;
+    }
+    return text;
+}
+
+// Text types show their text, and say so when the terminating NUL is missing.
+std::string ValueLine(const std::wstring& key, const std::wstring& name, DWORD type, const std::vector<BYTE>& data)
+{
+    std::string line = Utf8(Lower(key)) + " @" + (name.empty() ? "(default)" : Utf8(Lower(name))) + " = " +
+                       TypeName(type) + " ";
+    if ((type == REG_SZ || type == REG_EXPAND_SZ) && data.size() % 2 == 0) {
+        std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), data.size() / 2);
+        const bool terminated = !text.empty() && text.back() == L'\0';
+        if (terminated)
+            text.pop_back();
+        if (text.find(L'\0') == std::wstring::npos)
+            return line + "\"" + Utf8(text) + "\"" + (terminated ? "" : " without NUL");
+    }
+    return line + "[" + std::to_string(data.size()) + " bytes] " + Hex(data);
+}
+
+void DumpInto(HKEY key, const std::wstring& path, std::set<std::string>& lines)
+{
+    if (!path.empty())
+        lines.insert(Utf8(Lower(path)) + "\\");
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[16384];
+        DWORD nameLength = 16384;
+        DWORD type = 0;
+        DWORD size = 0;
+        if (RegEnumValueW(key, index, name, &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            break;
+        std::vector<BYTE> data(size);
+        nameLength = 16384;
+        RegEnumValueW(key, index, name, &nameLength, nullptr, &type, data.data(), &size);
+        data.resize(size);
+        lines.insert(ValueLine(path, name, type, data));
+    }
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[256];
+        DWORD nameLength = 256;
+        if (RegEnumKeyExW(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        HKEY child = nullptr;
+        if (RegOpenKeyExW(key, name, 0, KEY_READ, &child) != ERROR_SUCCESS) {
+            lines.insert(Utf8(Lower(path.empty() ? name : path + L"\\" + name)) + "\\ (cannot be opened)");
+            continue;
+        }
+        DumpInto(child, path.empty() ? name : path + L"\\" + name, lines);
+        RegCloseKey(child);
+    }
+}
+
+std::string Join(const std::set<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace
+
+RegEntry Key(const std::wstring& key)
+{
+    return RegEntry{key, false, std::wstring(), REG_NONE, {}};
+}
+
+RegEntry Sz(const std::wstring& key, const std::wstring& name, const std::wstring& text)
+{
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(text.c_str());
+    return RegEntry{key, true, name, REG_SZ, std::vector<BYTE>(bytes, bytes + (text.size() + 1) * 2)};
+}
+
+RegEntry SzWithoutNul(const std::wstring& key, const std::wstring& name, const std::wstring& text)
+{
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(text.c_str());
+    return RegEntry{key, true, name, REG_SZ, std::vector<BYTE>(bytes, bytes + text.size() * 2)};
+}
+
+RegEntry Dword(const std::wstring& key, const std::wstring& name, DWORD number)
+{
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(&number);
+    return RegEntry{key, true, name, REG_DWORD, std::vector<BYTE>(bytes, bytes + sizeof(number))};
+}
+
+void LoadEntries(HKEY root, const std::vector<RegEntry>& entries)
+{
+    for (const RegEntry& entry : entries) {
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root, entry.key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                                 nullptr))
+            << Utf8(entry.key);
+        if (entry.isValue) {
+            // Wine adds a NUL behind a REG_SZ when the source has one right
+            // after the data; a copy with a different byte there keeps the
+            // stored bytes exactly as given.
+            std::vector<BYTE> source(entry.data);
+            source.push_back('X');
+            source.push_back('X');
+            EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, entry.name.empty() ? nullptr : entry.name.c_str(), 0,
+                                                    entry.type, source.data(),
+                                                    static_cast<DWORD>(entry.data.size())))
+                << Utf8(entry.key) << " @" << Utf8(entry.name);
+        }
+        RegCloseKey(key);
+    }
+}
+
+std::string DumpKey(HKEY root)
+{
+    std::set<std::string> lines;
+    DumpInto(root, std::wstring(), lines);
+    return Join(lines);
+}
+
+std::string DumpEntries(const std::vector<RegEntry>& entries)
+{
+    std::set<std::string> lines;
+    for (const RegEntry& entry : entries) {
+        for (size_t end = entry.key.find(L'\\'); end != std::wstring::npos; end = entry.key.find(L'\\', end + 1))
+            lines.insert(Utf8(Lower(entry.key.substr(0, end))) + "\\");
+        if (!entry.key.empty())
+            lines.insert(Utf8(Lower(entry.key)) + "\\");
+        if (entry.isValue)
+            lines.insert(ValueLine(entry.key, entry.name, entry.type, entry.data));
+    }
+    return Join(lines);
+}
+
+void RegistrySandbox::SetUp()
+{
+    static int counter = 0;
+    wchar_t name[64];
+    swprintf(name, 64, L"\\%lu-%d", GetCurrentProcessId(), ++counter);
+    rootPath = std::wstring(sandboxParent) + name;
+
+    RegDeleteTreeW(HKEY_CURRENT_USER, rootPath.c_str());
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, rootPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &root, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_CLASSES_ROOT, root));
+    redirected = true;
+
+    // Proof that the redirection holds before any code under test runs: a
+    // key made in the scratch key shows through HKEY_CLASSES_ROOT.
+    HKEY probe = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root, L"sandbox probe", 0, nullptr, 0, KEY_WRITE, nullptr, &probe,
+                                             nullptr));
+    RegCloseKey(probe);
+    probe = nullptr;
+    const LONG seen = RegOpenKeyExW(HKEY_CLASSES_ROOT, L"sandbox probe", 0, KEY_READ, &probe);
+    if (probe)
+        RegCloseKey(probe);
+    RegDeleteKeyW(root, L"sandbox probe");
+    ASSERT_EQ(ERROR_SUCCESS, seen) << "HKEY_CLASSES_ROOT is not redirected to the scratch key";
+}
+
+void RegistrySandbox::TearDown()
+{
+    if (redirected)
+        RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+    redirected = false;
+    if (root)
+        RegCloseKey(root);
+    root = nullptr;
+    if (!rootPath.empty())
+        RegDeleteTreeW(HKEY_CURRENT_USER, rootPath.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, sandboxParent); // fails while other tests' keys are there
+}
+
+void RegistrySandbox::Reset(const std::vector<RegEntry>& entries)
+{
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(root, nullptr));
+    LoadEntries(root, entries);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// One key or value of a registry state, for loading a state and for spelling
+// out the state a test expects.
+struct RegEntry {
+    std::wstring key;      // below the sandbox's root
+    bool isValue = false;  // false: just the key
+    std::wstring name;     // empty: the default value
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+};
+
+RegEntry Key(const std::wstring& key);
+// A REG_SZ stored the usual way, with its terminating NUL.
+RegEntry Sz(const std::wstring& key, const std::wstring& name, const std::wstring& text);
+// A REG_SZ stored without a terminating NUL.
+RegEntry SzWithoutNul(const std::wstring& key, const std::wstring& name, const std::wstring& text);
+RegEntry Dword(const std::wstring& key, const std::wstring& name, DWORD number);
+
+// Stores entries below root.
+void LoadEntries(HKEY root, const std::vector<RegEntry>& entries);
+// Every key and value below root, one sorted line each, for comparison.
+// Key and value names are lower-cased, as the registry does not tell case.
+std::string DumpKey(HKEY root);
+std::string DumpEntries(const std::vector<RegEntry>& entries);
+
+// Gives each test a fresh scratch key of its own below HKEY_CURRENT_USER and
+// redirects HKEY_CLASSES_ROOT to it for the whole process, so that the real
+// HKEY_CLASSES_ROOT is never read or written; the key goes afterwards.
+class RegistrySandbox : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // What HKEY_CLASSES_ROOT shows during the test.
+    HKEY Root() const { return root; }
+    // Root's path below HKEY_CURRENT_USER.
+    const std::wstring& RootPath() const { return rootPath; }
+
+    // Empties the root and stores entries in it.
+    void Reset(const std::vector<RegEntry>& entries);
+    std::string Dump() const { return DumpKey(root); }
+
+private:
+    HKEY root = nullptr;
+    std::wstring rootPath;
+    bool redirected = false;
+};
