@@ -1,4 +1,28 @@
+// Window objects: binding to window handles, the window procedure's entry,
+// default processing and the temporary objects for handles in messages.
 #include "ZWnd.h"
+
+#include <memory>
+
+#include "../ProcessState.h"
+#include "../ZDC.h"
+#include "../ZMenu.h"
+
+int windowSequence = 0;
+
+namespace {
+
+const int windowSequenceEnd = 0xFFFFFF;
+
+} // namespace
+
+ZWnd::~ZWnd()
+{
+    // A waiting entry naming a dead object would be bound to the next
+    // window of a WindowProcEntry class that is not yet bound.
+    if (ProcessTablesAlive())
+        ForgetWaiting(this);
+}
 
 bool ZWnd::Attach(HWND h)
 {
@@ -8,7 +32,225 @@ bool ZWnd::Attach(HWND h)
     return true;
 }
 
+HWND ZWnd::Detach()
+{
+    Unsubclass();
+    if (IsBound()) {
+        // Bound through the class procedure: nothing to put back, so the
+        // window gets the processing it had by default. Left on
+        // WindowProcEntry, its next message would bind whatever object
+        // waits at that moment.
+        SetWindowLongPtrW(handleRef, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcW));
+        RemoveBinding(handleRef);
+    }
+    const HWND detached = handleRef;
+    handleRef = nullptr;
+    return detached;
+}
+
+bool ZWnd::Close()
+{
+    SendMessageW(handleRef, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return true;
+}
+
+bool ZWnd::Create(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD exStyle, int x, int y, int width,
+                  int height, HWND parent, HMENU menu, LPVOID param)
+{
+    return CreateEx(className, windowName, style, exStyle, x, y, width, height, parent, menu, param);
+}
+
+bool ZWnd::CreateEx(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD exStyle, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, LPVOID param)
+{
+    ProcessTables().waitingWindows[windowSequence] = this;
+    try {
+        return CreateWindowExW(exStyle, className, windowName, style, x, y, width, height, parent, menu,
+                               GetInstanceHandle(), param) != nullptr;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ZWnd::Destroy()
+{
+    const HWND window = handleRef;
+    const bool destroyed = DestroyWindow(window) != FALSE;
+    // Unbound now means WM_NCDESTROY ran, and OnFinalDestroy may have
+    // deleted this object: only a binding that survived lets us touch it.
+    if (LookupWindow(window) == this)
+        handleRef = nullptr;
+    return destroyed;
+}
+
+bool ZWnd::Subclass()
+{
+    if (!handleRef || !IsWindow(handleRef))
+        return false;
+    if (prevWndProc)
+        return true;
+    // A window already bound needs no second entry: for this object it is
+    // bound through its class, and saving WindowProcEntry as the previous
+    // procedure would make default processing call itself for ever.
+    if (ZWnd* bound = LookupWindow(handleRef))
+        return bound == this;
+    if (!PreSubclass())
+        return false;
+    ProcessTables().waitingWindows[windowSequence] = this;
+    prevWndProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(handleRef, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProcEntry)));
+    WindowProcEntry(handleRef, WM_NULL, 0, 0);
+    return true;
+}
+
+HWND ZWnd::Unsubclass()
+{
+    if (!prevWndProc)
+        return nullptr;
+    SetWindowLongPtrW(handleRef, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(prevWndProc));
+    prevWndProc = nullptr;
+    RemoveBinding(handleRef);
+    return handleRef;
+}
+
+bool ZWnd::SetText(const wchar_t* text)
+{
+    return SetWindowTextW(handleRef, text) != FALSE;
+}
+
+ZString ZWnd::GetText()
+{
+    const int length = GetWindowTextLengthW(handleRef);
+    std::unique_ptr<wchar_t[]> text(new wchar_t[static_cast<size_t>(length) + 1]());
+    GetWindowTextW(handleRef, text.get(), length + 1);
+    return ZString(text.get());
+}
+
+RECT ZWnd::GetClientRect()
+{
+    RECT rect = {};
+    ::GetClientRect(handleRef, &rect);
+    return rect;
+}
+
+void ZWnd::FillParent()
+{
+    ZWnd* parent = WindowFromHandle(GetParent(handleRef));
+    if (!parent)
+        return;
+    const RECT area = parent->GetClientRect();
+    MoveWindow(area, true);
+}
+
+LRESULT ZWnd::DefaultProc()
+{
+    if (prevWndProc)
+        return CallWindowProcW(prevWndProc, handleRef, defMessage, defWParam, defLParam);
+    return CallDefaultWindowProc(defMessage, defWParam, defLParam);
+}
+
+LRESULT ZWnd::CallDefaultWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(handleRef, message, wParam, lParam);
+}
+
 bool ZWnd::OnIdle()
 {
     return false;
+}
+
+bool ZWnd::PreSubclass()
+{
+    return true;
+}
+
+LRESULT CALLBACK ZWnd::WindowProcEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ZWnd* object = LookupWindow(window);
+    if (!object) {
+        ZProcessTables& tables = ProcessTables();
+        const auto waiting = tables.waitingWindows.find(windowSequence);
+        if (waiting == tables.waitingWindows.end())
+            return DefWindowProcW(window, message, wParam, lParam);
+        object = waiting->second;
+        tables.waitingWindows.erase(waiting);
+        tables.windowMap[window] = object;
+        if (++windowSequence == windowSequenceEnd)
+            windowSequence = 0;
+    }
+    // Also for a bound object: a Destroy that failed from another thread
+    // leaves it without its handle while the window and the binding live on,
+    // and the dispatcher finds the binding through the handle.
+    object->handleRef = window;
+    object->defMessage = message;
+    object->defWParam = wParam;
+    object->defLParam = lParam;
+    return object->WindowProc(message, wParam, lParam);
+}
+
+ZWnd* ZWnd::LookupWindow(HWND window)
+{
+    if (!window)
+        return nullptr;
+    const std::map<HWND, ZWnd*>& windowMap = ProcessTables().windowMap;
+    const auto found = windowMap.find(window);
+    return found == windowMap.end() ? nullptr : found->second;
+}
+
+ZWnd* ZWnd::WindowFromHandle(HWND window)
+{
+    if (!window)
+        return nullptr;
+    if (ZWnd* bound = LookupWindow(window))
+        return bound;
+    ZWnd* temporary = new ZWnd;
+    // Not a window: the temporary is handed out with a null handle all the same.
+    temporary->Attach(window);
+    AddTemporaryObject(temporary);
+    return temporary;
+}
+
+ZMenu* ZWnd::MenuFromHandle(HMENU menu)
+{
+    if (!menu)
+        return nullptr;
+    ZMenu* temporary = new ZMenu;
+    temporary->Attach(menu);
+    AddTemporaryObject(temporary);
+    return temporary;
+}
+
+ZDC* ZWnd::DCFromHandle(HDC dc)
+{
+    if (!dc)
+        return nullptr;
+    ZDC* temporary = new ZDC;
+    temporary->Attach(dc);
+    AddTemporaryObject(temporary);
+    return temporary;
+}
+
+void ZWnd::ForgetWaiting(ZWnd* window)
+{
+    std::map<int, ZWnd*>& waiting = ProcessTables().waitingWindows;
+    for (auto entry = waiting.begin(); entry != waiting.end();) {
+        if (entry->second == window)
+            entry = waiting.erase(entry);
+        else
+            ++entry;
+    }
+}
+
+bool ZWnd::IsBound() const
+{
+    return handleRef && LookupWindow(handleRef) == this;
+}
+
+void ZWnd::RemoveBinding(HWND window)
+{
+    std::map<HWND, ZWnd*>& windowMap = ProcessTables().windowMap;
+    const auto found = windowMap.find(window);
+    // Another object's entry for the same handle is not ours to end.
+    if (found != windowMap.end() && found->second == this)
+        windowMap.erase(found);
 }

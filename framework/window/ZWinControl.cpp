@@ -1,0 +1,3 @@
+#include "ZWinControl.h"
+
+ZWinControl::~ZWinControl() = default;
