@@ -1,0 +1,410 @@
+// The resources of the built programs, checked byte by byte: the dialog
+// template, the string table, the version block and the manifest of the
+// x86_64 build and of the 32-bit product. The files are loaded as data, so
+// the 32-bit product is checked although it cannot run here.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "TestPrinters.h"
+#include "resource.h"
+
+namespace {
+
+const WORD japanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);   // 0x0411
+const WORD englishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US); // 0x0409
+
+// A path from the build, with forward slashes and, under Wine, from the
+// host's root (which Wine shows as drive Z:).
+std::wstring WindowsPath(const char* path)
+{
+    std::wstring result;
+    for (const char* p = path; *p; ++p)
+        result += *p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    if (!result.empty() && result[0] == L'\\')
+        result = L"Z:" + result;
+    return result;
+}
+
+struct Build {
+    const char* name;
+    std::wstring (*path)();
+    WORD machine;
+    const char* manifestArchitecture;
+};
+
+// Names the case in GoogleTest's output.
+void PrintTo(const Build& build, std::ostream* out)
+{
+    *out << build.name;
+}
+
+std::wstring X86_64Program() { return ProgramFolder() + L"glyphassoc.exe"; }
+std::wstring Win32Product() { return WindowsPath(WIN32_PRODUCT_PATH); }
+
+const Build builds[] = {
+    {"x86_64", X86_64Program, IMAGE_FILE_MACHINE_AMD64, "amd64"},
+    {"win32", Win32Product, IMAGE_FILE_MACHINE_I386, "X86"},
+};
+
+// Sequential reader of a resource's bytes that records an overrun instead
+// of reading past the end.
+class Reader {
+public:
+    Reader(const BYTE* data, size_t size) : data(data), size(size) {}
+
+    template <typename T> T Read()
+    {
+        T value{};
+        if (offset + sizeof(T) > size) {
+            overrun = true;
+            offset = size;
+            return value;
+        }
+        std::memcpy(&value, data + offset, sizeof(T));
+        offset += sizeof(T);
+        return value;
+    }
+    // A NUL-terminated UTF-16 string.
+    std::wstring String()
+    {
+        std::wstring text;
+        for (wchar_t c; !overrun && (c = static_cast<wchar_t>(Read<WORD>())) != 0;)
+            text += c;
+        return text;
+    }
+    // A name or ordinal field: 0xFFFF and an ordinal, or a string. An
+    // ordinal comes back as "#" and its decimal value.
+    std::wstring NameOrOrdinal()
+    {
+        WORD first = Read<WORD>();
+        if (first == 0xFFFF)
+            return L"#" + std::to_wstring(Read<WORD>());
+        if (first == 0)
+            return std::wstring();
+        return std::wstring(1, static_cast<wchar_t>(first)) + String();
+    }
+    void AlignTo(size_t alignment)
+    {
+        offset = std::min(size, (offset + alignment - 1) / alignment * alignment);
+    }
+    size_t Offset() const { return offset; }
+    bool Overrun() const { return overrun; }
+
+private:
+    const BYTE* data;
+    size_t size;
+    size_t offset = 0;
+    bool overrun = false;
+};
+
+BOOL CALLBACK CountLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR languages)
+{
+    reinterpret_cast<std::vector<WORD>*>(languages)->push_back(language);
+    return TRUE;
+}
+
+BOOL CALLBACK CountName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR names)
+{
+    reinterpret_cast<std::vector<std::wstring>*>(names)->push_back(
+        IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name)) : name);
+    return TRUE;
+}
+
+class ResourceTest : public testing::TestWithParam<Build> {
+protected:
+    void SetUp() override
+    {
+        path = GetParam().path();
+        ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()))
+            << "the program " << Utf8(path) << " is missing: "
+            << (GetParam().machine == IMAGE_FILE_MACHINE_I386
+                    ? "build the 32-bit product first (cmake --preset win32 && cmake --build --preset win32,"
+                      " which tools/test does), or configure the tests with -DGLYPHASSOC_WIN32_PRODUCT=<its path>"
+                    : "build the target glyphassoc");
+        module = LoadLibraryExW(path.c_str(), nullptr,
+                                LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(nullptr, module) << "cannot load " << Utf8(path) << " as data, error " << GetLastError();
+    }
+    void TearDown() override
+    {
+        if (module)
+            FreeLibrary(module);
+    }
+
+    // The resource's bytes in the given language, empty when it is missing.
+    std::vector<BYTE> Resource(LPCWSTR type, LPCWSTR name, WORD language) const
+    {
+        HRSRC found = FindResourceExW(module, type, name, language);
+        if (!found)
+            return {};
+        HGLOBAL loaded = LoadResource(module, found);
+        const BYTE* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+        if (!data)
+            return {};
+        return std::vector<BYTE>(data, data + SizeofResource(module, found));
+    }
+
+    std::vector<WORD> Languages(LPCWSTR type, LPCWSTR name) const
+    {
+        std::vector<WORD> languages;
+        EnumResourceLanguagesW(module, type, name, CountLanguage, reinterpret_cast<LONG_PTR>(&languages));
+        return languages;
+    }
+
+    std::vector<std::wstring> Names(LPCWSTR type) const
+    {
+        std::vector<std::wstring> names;
+        EnumResourceNamesW(module, type, CountName, reinterpret_cast<LONG_PTR>(&names));
+        return names;
+    }
+
+    std::wstring path;
+    HMODULE module = nullptr;
+};
+
+TEST_P(ResourceTest, IsBuiltForItsMachine)
+{
+    // The image is mapped, headers included; the low bits of the handle
+    // only mark it as a data file.
+    auto base = reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(module) & ~ULONG_PTR(3));
+    auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    ASSERT_EQ(IMAGE_DOS_SIGNATURE, dos->e_magic);
+    auto file = reinterpret_cast<const IMAGE_FILE_HEADER*>(base + dos->e_lfanew + sizeof(DWORD));
+    EXPECT_EQ(GetParam().machine, file->Machine) << Utf8(path);
+}
+
+TEST_P(ResourceTest, DialogTemplateIsTheExtendedFormFieldByField)
+{
+    EXPECT_EQ(std::vector<WORD>{japanese}, Languages(RT_DIALOG, MAKEINTRESOURCEW(IDD_MAIN)));
+    std::vector<BYTE> bytes = Resource(RT_DIALOG, MAKEINTRESOURCEW(IDD_MAIN), japanese);
+    ASSERT_FALSE(bytes.empty()) << "no dialog 101 in Japanese";
+    Reader reader(bytes.data(), bytes.size());
+
+    EXPECT_EQ(1, reader.Read<WORD>()) << "version";
+    EXPECT_EQ(0xFFFF, reader.Read<WORD>()) << "signature";
+    EXPECT_EQ(0u, reader.Read<DWORD>()) << "help id";
+    EXPECT_EQ(0u, reader.Read<DWORD>()) << "extended style";
+    // WS_POPUP | WS_CAPTION | DS_CENTER | DS_SETFONT, and no WS_SYSMENU.
+    EXPECT_EQ(0x80C00840u, reader.Read<DWORD>()) << "style";
+    WORD controlCount = reader.Read<WORD>();
+    EXPECT_EQ(5, controlCount);
+    EXPECT_EQ(0, reader.Read<SHORT>()) << "x";
+    EXPECT_EQ(0, reader.Read<SHORT>()) << "y";
+    EXPECT_EQ(127, reader.Read<SHORT>()) << "width";
+    EXPECT_EQ(73, reader.Read<SHORT>()) << "height";
+    EXPECT_EQ(L"", reader.NameOrOrdinal()) << "menu";
+    EXPECT_EQ(L"", reader.NameOrOrdinal()) << "window class";
+    EXPECT_EQ(L"関連付け", reader.String()) << "caption";
+    EXPECT_EQ(9, reader.Read<WORD>()) << "point size";
+    EXPECT_EQ(400, reader.Read<WORD>()) << "weight";
+    EXPECT_EQ(0, reader.Read<BYTE>()) << "italic";
+    EXPECT_EQ(SHIFTJIS_CHARSET, reader.Read<BYTE>()) << "character set";
+    EXPECT_EQ(L"MS UI Gothic", reader.String()) << "typeface";
+
+    struct Control {
+        DWORD id;
+        const wchar_t* text;
+        DWORD style;
+        SHORT x, y, width, height;
+    };
+    const Control expected[] = {
+        {IDC_ICO_BOX, L"アイコンファイル(*.ico)", 0x50030003, 7, 7, 80, 10},
+        {IDC_CUR_BOX, L"カーソルファイル(*.cur)", 0x50010003, 7, 21, 80, 10},
+        {IDC_VTL_BOX, L"Vantleアイコンファイル(*.vtl)", 0x50010003, 7, 35, 90, 10},
+        {IDOK, L"OK", 0x50030001, 16, 52, 50, 14},
+        {IDCANCEL, L"キャンセル", 0x50010000, 70, 52, 50, 14},
+    };
+    ASSERT_EQ(std::size(expected), controlCount);
+    for (const Control& control : expected) {
+        SCOPED_TRACE("control " + std::to_string(control.id));
+        reader.AlignTo(sizeof(DWORD));
+        EXPECT_EQ(0u, reader.Read<DWORD>()) << "help id";
+        EXPECT_EQ(0u, reader.Read<DWORD>()) << "extended style";
+        EXPECT_EQ(control.style, reader.Read<DWORD>()) << "style";
+        EXPECT_EQ(control.x, reader.Read<SHORT>()) << "x";
+        EXPECT_EQ(control.y, reader.Read<SHORT>()) << "y";
+        EXPECT_EQ(control.width, reader.Read<SHORT>()) << "width";
+        EXPECT_EQ(control.height, reader.Read<SHORT>()) << "height";
+        EXPECT_EQ(control.id, reader.Read<DWORD>()) << "id";
+        EXPECT_EQ(L"#128", reader.NameOrOrdinal()) << "class: the button atom";
+        EXPECT_EQ(control.text, reader.NameOrOrdinal()) << "text";
+        EXPECT_EQ(0, reader.Read<WORD>()) << "creation data";
+    }
+    EXPECT_FALSE(reader.Overrun()) << "the template is shorter than its fields";
+    EXPECT_LT(bytes.size() - reader.Offset(), sizeof(DWORD)) << "bytes beyond the last control";
+}
+
+TEST_P(ResourceTest, StringTableHoldsTheSevenTextsAndNothingElse)
+{
+    // Strings 96 to 111 share block 7: sixteen counted UTF-16 strings.
+    const int block = IDS_APP_NAME / 16 + 1;
+    EXPECT_EQ(std::vector<std::wstring>{L"#" + std::to_wstring(block)}, Names(RT_STRING));
+    EXPECT_EQ(std::vector<WORD>{japanese}, Languages(RT_STRING, MAKEINTRESOURCEW(block)));
+    std::vector<BYTE> bytes = Resource(RT_STRING, MAKEINTRESOURCEW(block), japanese);
+    ASSERT_FALSE(bytes.empty()) << "no string block " << block << " in Japanese";
+
+    struct Entry {
+        int id;
+        const wchar_t* text;
+    };
+    const Entry expected[] = {
+        {IDS_APP_NAME, L"関連付け設定"},
+        {IDS_ICON_DESCRIPTION, L"アイコン"},
+        {IDS_CURSOR_DESCRIPTION, L"カーソル"},
+        {IDS_VANTLE_ICON_DESCRIPTION, L"Vantleアイコン"},
+        {IDS_ICON_TABLE, L"アイコンテーブル"},
+        {IDS_ICON_LIBRARY, L"アイコンライブラリ"},
+        {IDS_CURSOR_LIBRARY, L"カーソルライブラリ"},
+    };
+    Reader reader(bytes.data(), bytes.size());
+    for (int id = (block - 1) * 16; id < block * 16; ++id) {
+        std::wstring text(reader.Read<WORD>(), L'\0');
+        for (wchar_t& c : text)
+            c = static_cast<wchar_t>(reader.Read<WORD>());
+        std::wstring want;
+        for (const Entry& entry : expected)
+            if (entry.id == id)
+                want = entry.text;
+        EXPECT_EQ(want, text) << "string " << id << ": " << Utf8(text);
+    }
+    EXPECT_FALSE(reader.Overrun());
+    EXPECT_EQ(bytes.size(), reader.Offset());
+}
+
+TEST_P(ResourceTest, VersionBlockSaysFourTenInJapanese)
+{
+    EXPECT_EQ(std::vector<WORD>{japanese}, Languages(RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO)));
+    std::vector<BYTE> bytes = Resource(RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO), japanese);
+    ASSERT_FALSE(bytes.empty()) << "no version block in Japanese";
+    // VerQueryValueW may write into the block, so it gets a copy with room.
+    std::vector<BYTE> copy(bytes);
+    copy.resize(bytes.size() * 2);
+
+    void* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(copy.data(), L"\\", &value, &length));
+    ASSERT_EQ(sizeof(VS_FIXEDFILEINFO), length);
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    EXPECT_EQ(0xFEEF04BDu, fixed->dwSignature);
+    EXPECT_EQ(0x0004000Au, fixed->dwFileVersionMS);
+    EXPECT_EQ(0u, fixed->dwFileVersionLS);
+    EXPECT_EQ(0x0004000Au, fixed->dwProductVersionMS);
+    EXPECT_EQ(0u, fixed->dwProductVersionLS);
+    EXPECT_EQ(0x17u, fixed->dwFileFlagsMask);
+    EXPECT_EQ(0u, fixed->dwFileFlags);
+    EXPECT_EQ(DWORD(VOS__WINDOWS32), fixed->dwFileOS);
+    EXPECT_EQ(DWORD(VFT_APP), fixed->dwFileType);
+    EXPECT_EQ(0u, fixed->dwFileSubtype);
+
+    struct Text {
+        const wchar_t* name;
+        const wchar_t* value;
+    };
+    const Text texts[] = {
+        {L"CompanyName", L"Glyphix"},
+        {L"FileDescription", L"Glyphix ファイルの関連付け設定"},
+        {L"FileVersion", L"4.10"},
+        {L"InternalName", L"glyphassoc"},
+        {L"LegalCopyright", L"Copyright (C) The Glyphix developers"},
+        {L"OriginalFilename", L"glyphassoc.exe"},
+        {L"ProductName", L"Glyphix"},
+        {L"ProductVersion", L"4.10"},
+    };
+    for (const Text& text : texts) {
+        std::wstring query = std::wstring(L"\\StringFileInfo\\041104b0\\") + text.name;
+        value = nullptr;
+        length = 0;
+        ASSERT_TRUE(VerQueryValueW(copy.data(), query.c_str(), &value, &length)) << Utf8(text.name);
+        // The length counts the terminating NUL.
+        EXPECT_EQ(text.value, std::wstring(static_cast<const wchar_t*>(value)))
+            << Utf8(text.name) << " (" << length << " characters)";
+        EXPECT_EQ(wcslen(text.value) + 1, length) << Utf8(text.name);
+    }
+
+    ASSERT_TRUE(VerQueryValueW(copy.data(), L"\\VarFileInfo\\Translation", &value, &length));
+    ASSERT_EQ(2 * sizeof(WORD), length);
+    const auto* translation = static_cast<const WORD*>(value);
+    EXPECT_EQ(0x0411, translation[0]);
+    EXPECT_EQ(0x04B0, translation[1]);
+}
+
+// The start tag of the first element named tag after from, or empty.
+std::string StartTag(const std::string& text, const std::string& tag, size_t from = 0)
+{
+    size_t start = text.find("<" + tag, from);
+    while (start != std::string::npos) {
+        char next = text[start + 1 + tag.size()];
+        if (next == ' ' || next == '>' || next == '/' || next == '\n' || next == '\r' || next == '\t')
+            return text.substr(start, text.find('>', start) - start + 1);
+        start = text.find("<" + tag, start + 1);
+    }
+    return std::string();
+}
+
+// The value of a tag's attribute, or "(none)".
+std::string Attribute(const std::string& startTag, const std::string& name)
+{
+    for (size_t at = startTag.find(name + "=\""); at != std::string::npos;
+         at = startTag.find(name + "=\"", at + 1)) {
+        char before = startTag[at - 1];
+        if (before == ' ' || before == '\n' || before == '\r' || before == '\t') {
+            size_t begin = at + name.size() + 2;
+            return startTag.substr(begin, startTag.find('"', begin) - begin);
+        }
+    }
+    return "(none)";
+}
+
+TEST_P(ResourceTest, ManifestAsksForAdministratorAndTheCommonControlsOfItsMachine)
+{
+    // One manifest only: a second (say the linker's default one in another
+    // language) could be the one Windows picks.
+    EXPECT_EQ(std::vector<std::wstring>{L"#1"}, Names(RT_MANIFEST));
+    EXPECT_EQ(std::vector<WORD>{englishUs}, Languages(RT_MANIFEST, MAKEINTRESOURCEW(1)));
+    std::vector<BYTE> bytes = Resource(RT_MANIFEST, MAKEINTRESOURCEW(1), englishUs);
+    ASSERT_FALSE(bytes.empty()) << "no manifest 1 in English (US)";
+    const std::string manifest(bytes.begin(), bytes.end());
+    SCOPED_TRACE(manifest);
+
+    const std::string assembly = StartTag(manifest, "assembly");
+    EXPECT_EQ("urn:schemas-microsoft-com:asm.v1", Attribute(assembly, "xmlns"));
+    EXPECT_EQ("1.0", Attribute(assembly, "manifestVersion"));
+
+    const size_t trustInfoAt = manifest.find("<trustInfo");
+    ASSERT_NE(std::string::npos, trustInfoAt);
+    EXPECT_EQ("urn:schemas-microsoft-com:asm.v3", Attribute(StartTag(manifest, "trustInfo"), "xmlns"));
+    const size_t levelAt = manifest.find("<requestedExecutionLevel");
+    ASSERT_NE(std::string::npos, levelAt);
+    EXPECT_LT(trustInfoAt, levelAt);
+    EXPECT_LT(levelAt, manifest.find("</trustInfo>"));
+    const std::string level = StartTag(manifest, "requestedExecutionLevel");
+    EXPECT_EQ("requireAdministrator", Attribute(level, "level"));
+    EXPECT_EQ("false", Attribute(level, "uiAccess"));
+
+    const size_t dependentAt = manifest.find("<dependentAssembly");
+    ASSERT_NE(std::string::npos, dependentAt);
+    EXPECT_LT(manifest.find("<dependency"), dependentAt);
+    const std::string identity = StartTag(manifest, "assemblyIdentity", dependentAt);
+    EXPECT_EQ("win32", Attribute(identity, "type"));
+    EXPECT_EQ("Microsoft.Windows.Common-Controls", Attribute(identity, "name"));
+    EXPECT_EQ("6.0.0.0", Attribute(identity, "version"));
+    // A 64-bit program that asks for the X86 common controls does not start.
+    EXPECT_EQ(GetParam().manifestArchitecture, Attribute(identity, "processorArchitecture"));
+    EXPECT_EQ("6595b64144ccf1df", Attribute(identity, "publicKeyToken"));
+    EXPECT_EQ("*", Attribute(identity, "language"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, ResourceTest, testing::ValuesIn(builds),
+                         [](const testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
+
+} // namespace
