@@ -53,13 +53,59 @@ bool ChildProcess::Start(const std::wstring& program, const std::wstring& comman
     return started != FALSE;
 }
 
+namespace {
+
+// Handles this thread's messages while waiting: a child whose window is
+// owned by one of ours sends messages to it and waits for the answers.
+bool WaitPumping(HANDLE object, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= timeoutMs)
+            return WaitForSingleObject(object, 0) == WAIT_OBJECT_0;
+        const DWORD result = MsgWaitForMultipleObjects(1, &object, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
+        if (result == WAIT_OBJECT_0)
+            return true;
+        if (result != WAIT_OBJECT_0 + 1)
+            return false;
+    }
+}
+
+void PumpFor(DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    do {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLINPUT);
+    } while (GetTickCount() - start < milliseconds);
+}
+
+} // namespace
+
 long ChildProcess::WaitForExit(DWORD timeoutMs)
 {
-    if (!info.hProcess || WaitForSingleObject(info.hProcess, timeoutMs) != WAIT_OBJECT_0)
+    if (!info.hProcess || !WaitPumping(info.hProcess, timeoutMs))
         return -1;
     DWORD code = 0;
     GetExitCodeProcess(info.hProcess, &code);
     return static_cast<long>(code);
+}
+
+bool ChildProcess::WaitUntilIdle(DWORD timeoutMs) const
+{
+    const DWORD start = GetTickCount();
+    while (WaitForInputIdle(info.hProcess, 0) == WAIT_TIMEOUT) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        PumpFor(10);
+    }
+    return true;
 }
 
 namespace {
@@ -105,7 +151,7 @@ HWND ChildProcess::WaitForWindow(const wchar_t* className, const wchar_t* captio
             return search.found;
         if (GetTickCount() - start > timeoutMs || WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0)
             return nullptr;
-        Sleep(10);
+        PumpFor(10);
     }
 }
 

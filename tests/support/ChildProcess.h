@@ -10,6 +10,8 @@ std::wstring ProgramFolder();
 
 // A program started by a test. Its standard output goes to a file that
 // Output reads; a process still running when the object dies is killed.
+// The waits handle this thread's messages meanwhile, so that a child whose
+// window is owned by one of the test's windows is never kept waiting.
 class ChildProcess {
 public:
     ChildProcess() = default;
@@ -29,6 +31,9 @@ public:
     // any), waited for up to timeoutMs; null when none appears.
     HWND WaitForWindow(const wchar_t* className, const wchar_t* caption,
                        DWORD timeoutMs = 20000) const;
+
+    // Waits until the process waits for input (its windows are set up).
+    bool WaitUntilIdle(DWORD timeoutMs = 20000) const;
 
     // What the process wrote to its standard output, as UTF-8 bytes.
     std::string Output() const;

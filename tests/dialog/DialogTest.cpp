@@ -1,0 +1,296 @@
+// The dialog class: modal and modeless runs from resource and in-memory
+// templates, binding on the first message, OK and Cancel, and its refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "ProcessState.h"
+#include "ScriptedDialog.h"
+#include "TestDialogs.h"
+
+namespace {
+
+// Records the dialog's own hooks on top of the scripted dialog.
+class RecordingDialog : public Scripted<ZDialog> {
+public:
+    using Scripted<ZDialog>::Scripted;
+
+    int okCalls = 0;
+    int cancelCalls = 0;
+    std::vector<std::pair<WPARAM, bool>> nextControlCalls;
+
+    void OnOK() override
+    {
+        ++okCalls;
+        ZDialog::OnOK();
+    }
+    void OnCancel() override
+    {
+        ++cancelCalls;
+        ZDialog::OnCancel();
+    }
+    void OnNextDlgCtl(WPARAM control, bool isHandle) override { nextControlCalls.push_back({control, isHandle}); }
+};
+
+// A classic in-memory template without a font, with OK and Cancel buttons.
+class MemoryTemplate {
+public:
+    MemoryTemplate()
+    {
+        Header(WS_POPUP | WS_CAPTION, 2, L"Memory dialog");
+        Button(IDOK, L"OK", BS_DEFPUSHBUTTON, 10);
+        Button(IDCANCEL, L"Cancel", BS_PUSHBUTTON, 70);
+    }
+    const void* Data() const { return words.data(); }
+
+private:
+    void Text(const wchar_t* text)
+    {
+        while (*text)
+            words.push_back(static_cast<WORD>(*text++));
+        words.push_back(0);
+    }
+    void AlignToDword()
+    {
+        if (words.size() % 2)
+            words.push_back(0);
+    }
+    void Dword(DWORD value)
+    {
+        words.push_back(LOWORD(value));
+        words.push_back(HIWORD(value));
+    }
+    void Header(DWORD style, WORD count, const wchar_t* caption)
+    {
+        Dword(style);
+        Dword(0);
+        words.insert(words.end(), {count, 0, 0, 140, 60});
+        words.push_back(0); // no menu
+        words.push_back(0); // the dialog class
+        Text(caption);
+    }
+    void Button(WORD id, const wchar_t* text, DWORD kind, short x)
+    {
+        AlignToDword();
+        Dword(WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind);
+        Dword(0);
+        words.insert(words.end(), {static_cast<WORD>(x), 40, 50, 14, id});
+        words.insert(words.end(), {0xFFFF, 0x0080});
+        Text(text);
+        words.push_back(0); // no creation data
+    }
+
+    std::vector<WORD> words;
+};
+
+TEST(DialogTest, ResourceTemplateModalOkAndCancel)
+{
+    struct Case {
+        int button;
+        INT_PTR expected;
+    };
+    for (const Case c : {Case{IDOK, IDOK}, Case{IDCANCEL, IDCANCEL}}) {
+        RecordingDialog dialog(nullptr, IDD_TEST_WITH_FONT);
+        ASSERT_TRUE(dialog.HasTemplate());
+        dialog.script = [&](HWND window) { Click(window, c.button); };
+        EXPECT_EQ(c.expected, dialog.DoModal(0)) << "button " << c.button;
+        EXPECT_EQ(c.button == IDOK ? 1 : 0, dialog.okCalls);
+        EXPECT_EQ(c.button == IDCANCEL ? 1 : 0, dialog.cancelCalls);
+        EXPECT_EQ(nullptr, ZWnd::LookupWindow(dialog.Window())) << "the binding ends with the window";
+        EXPECT_FALSE(IsWindow(dialog.Window()));
+    }
+}
+
+TEST(DialogTest, MemoryTemplateModalKeys)
+{
+    MemoryTemplate memory;
+    struct Case {
+        WPARAM key;
+        INT_PTR expected;
+    };
+    for (const Case c : {Case{VK_ESCAPE, IDCANCEL}, Case{VK_RETURN, IDOK}}) {
+        RecordingDialog dialog(nullptr, IDD_TEST_MISSING);
+        ASSERT_FALSE(dialog.HasTemplate());
+        dialog.SetTemplate(nullptr, memory.Data());
+        dialog.script = [&](HWND window) { PressKey(window, c.key); };
+        EXPECT_EQ(c.expected, dialog.DoModal(0)) << "key " << c.key;
+    }
+}
+
+TEST(DialogTest, BindsOnTheFirstMessageWhateverItIs)
+{
+    // With a font the dialog manager sends WM_SETFONT before WM_INITDIALOG.
+    RecordingDialog withFont(nullptr, IDD_TEST_WITH_FONT);
+    withFont.script = [](HWND window) { Click(window, IDCANCEL); };
+    withFont.DoModal(0);
+    // Subclassing hands the object a WM_NULL first; then comes the message it was bound on.
+    ASSERT_LE(2u, withFont.messages.size());
+    EXPECT_EQ(static_cast<UINT>(WM_NULL), withFont.messages[0]);
+    EXPECT_EQ(static_cast<UINT>(WM_SETFONT), withFont.messages[1]);
+    EXPECT_EQ(1, withFont.initCalls) << "WM_INITDIALOG reaches OnInitDialog through the subclass";
+
+    MemoryTemplate memory;
+    RecordingDialog withoutFont(nullptr, IDD_TEST_MISSING);
+    withoutFont.SetTemplate(nullptr, memory.Data());
+    withoutFont.script = [](HWND window) { Click(window, IDCANCEL); };
+    withoutFont.DoModal(0);
+    ASSERT_LE(2u, withoutFont.messages.size());
+    EXPECT_EQ(static_cast<UINT>(WM_NULL), withoutFont.messages[0]);
+    EXPECT_EQ(static_cast<UINT>(WM_INITDIALOG), withoutFont.messages[1]);
+    EXPECT_EQ(1, withoutFont.initCalls);
+}
+
+TEST(DialogTest, CommandsWithANotificationCodeAreNotOkOrCancel)
+{
+    RecordingDialog dialog(nullptr, IDD_TEST_WITH_FONT);
+    dialog.script = [&](HWND window) {
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, EN_CHANGE), 0);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_DOUBLECLICKED), 0);
+        EXPECT_EQ(0, dialog.okCalls);
+        EXPECT_EQ(0, dialog.cancelCalls);
+        Click(window, IDCANCEL);
+    };
+    EXPECT_EQ(IDCANCEL, dialog.DoModal(0));
+}
+
+TEST(DialogTest, MissingTemplateRunsNothing)
+{
+    RecordingDialog dialog(nullptr, IDD_TEST_MISSING);
+    EXPECT_FALSE(dialog.HasTemplate());
+    EXPECT_EQ(0, dialog.DoModal(0));
+    EXPECT_FALSE(dialog.CreateModeless(0));
+    EXPECT_EQ(nullptr, dialog.Window());
+    EXPECT_TRUE(ProcessTables().waitingDialogs.empty()) << "nothing is left waiting";
+}
+
+TEST(DialogTest, ModelessRunEndsByDestroyingItsWindow)
+{
+    RecordingDialog dialog(nullptr, IDD_TEST_WITH_FONT);
+    ASSERT_TRUE(dialog.CreateModeless(0));
+    const HWND window = dialog.Window();
+    ASSERT_TRUE(IsWindow(window)) << "bound during creation";
+    EXPECT_EQ(&dialog, ZWnd::LookupWindow(window));
+    EXPECT_EQ(1, dialog.initCalls);
+
+    EXPECT_TRUE(dialog.EndDialog(12345)) << "the result value plays no part";
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(nullptr, ZWnd::LookupWindow(window));
+    EXPECT_EQ(window, dialog.Window()) << "the handle keeps the destroyed window's value";
+    EXPECT_FALSE(dialog.EndDialog(1)) << "nothing left to destroy";
+}
+
+TEST(DialogTest, StartingAnObjectThatHoldsAWindowIsRefused)
+{
+    RecordingDialog dialog(nullptr, IDD_TEST_WITH_FONT);
+    ASSERT_TRUE(dialog.CreateModeless(0));
+    const HWND first = dialog.Window();
+
+    // Running: a second start would show a dialog no object is bound to.
+    EXPECT_FALSE(dialog.CreateModeless(0));
+    EXPECT_EQ(-1, dialog.DoModal(0));
+    EXPECT_TRUE(ProcessTables().waitingDialogs.empty());
+
+    // Ended: still refused until the object lets go of the old handle.
+    dialog.EndDialog(0);
+    EXPECT_EQ(-1, dialog.DoModal(0));
+    EXPECT_EQ(first, dialog.Detach());
+    dialog.script = [](HWND window) { Click(window, IDOK); };
+    EXPECT_EQ(IDOK, dialog.DoModal(0));
+}
+
+TEST(DialogTest, SequenceStartsAgainAtZeroAfter65535)
+{
+    dialogSequence = 0xFFFF;
+    RecordingDialog dialog(nullptr, IDD_TEST_WITH_FONT);
+    ASSERT_TRUE(dialog.CreateModeless(0));
+    EXPECT_EQ(1, dialogSequence) << "registered under 0, advanced by the binding";
+    dialog.EndDialog(0);
+
+    dialogSequence = 0xFFFE;
+    RecordingDialog next(nullptr, IDD_TEST_WITH_FONT);
+    ASSERT_TRUE(next.CreateModeless(0));
+    EXPECT_EQ(0xFFFF, dialogSequence) << "no reset before the registration that finds 65,535";
+    next.EndDialog(0);
+    dialogSequence = 0;
+}
+
+TEST(DialogTest, NextControlMessageReachesItsHookAndStillMovesTheFocus)
+{
+    RecordingDialog dialog(nullptr, IDD_TEST_WITH_FONT);
+    ASSERT_TRUE(dialog.CreateModeless(0));
+    const HWND window = dialog.Window();
+    const HWND second = GetDlgItem(window, IDC_TEST_SECOND_EDIT);
+
+    SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(second), TRUE);
+    SendMessageW(window, WM_NEXTDLGCTL, 0, FALSE);
+    ASSERT_EQ(2u, dialog.nextControlCalls.size());
+    EXPECT_EQ(reinterpret_cast<WPARAM>(second), dialog.nextControlCalls[0].first);
+    EXPECT_TRUE(dialog.nextControlCalls[0].second);
+    EXPECT_EQ(0u, dialog.nextControlCalls[1].first);
+    EXPECT_FALSE(dialog.nextControlCalls[1].second);
+    // The dialog manager did its own part: from the second edit field on to the next control.
+    EXPECT_EQ(GetDlgItem(window, IDOK), GetFocus());
+    dialog.EndDialog(0);
+}
+
+TEST(DialogTest, CreateAndCreateExRefuse)
+{
+    RecordingDialog dialog(nullptr, IDD_TEST_WITH_FONT);
+    EXPECT_FALSE(dialog.Create(L"STATIC", L"", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(dialog.CreateEx(L"STATIC", L"", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(ProcessTables().waitingWindows.empty());
+}
+
+TEST(DialogTest, DialogProcedureWithNothingWaitingDoesNothing)
+{
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    EXPECT_EQ(0, ZDialog::DialogProcEntry(window, WM_INITDIALOG, 0, 0));
+    EXPECT_EQ(nullptr, ZWnd::LookupWindow(window));
+    DestroyWindow(window);
+}
+
+RECT WindowRectOf(HWND window)
+{
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+TEST(DialogTest, DefaultInitialisationCentresOverTheParent)
+{
+    HWND parent = CreateWindowExW(0, L"STATIC", L"parent", WS_POPUP | WS_VISIBLE, 200, 150, 500, 400, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, parent);
+    RecordingDialog dialog(parent, IDD_TEST_WITH_FONT);
+    RECT placed = {};
+    dialog.script = [&](HWND window) {
+        placed = WindowRectOf(window);
+        EXPECT_EQ(parent, GetParent(window)) << "the parent is the dialog's owner";
+        Click(window, IDCANCEL);
+    };
+    dialog.DoModal(0);
+    const int width = placed.right - placed.left;
+    const int height = placed.bottom - placed.top;
+    EXPECT_EQ(200 + (500 - width) / 2, placed.left);
+    EXPECT_EQ(150 + (400 - height) / 2, placed.top);
+    DestroyWindow(parent);
+}
+
+TEST(DialogTest, WithoutParentTheDialogCentresOnTheScreen)
+{
+    RecordingDialog dialog(nullptr, IDD_TEST_WITH_FONT);
+    RECT placed = {};
+    dialog.script = [&](HWND window) {
+        placed = WindowRectOf(window);
+        Click(window, IDCANCEL);
+    };
+    dialog.DoModal(0);
+    const int width = placed.right - placed.left;
+    const int height = placed.bottom - placed.top;
+    EXPECT_EQ((GetSystemMetrics(SM_CXSCREEN) - width) / 2, placed.left);
+    EXPECT_EQ((GetSystemMetrics(SM_CYSCREEN) - height) / 2, placed.top);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+// Which window the utility's "HWND:" options name.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ParentWindowOption.h"
+#include "TestPrinters.h"
+#include "ZCommandLine.h"
+
+namespace {
+
+HWND NewWindow()
+{
+    return CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+std::wstring Decimal(HWND window)
+{
+    return std::to_wstring(static_cast<long>(reinterpret_cast<LONG_PTR>(window)));
+}
+
+TEST(ParentWindowOptionTest, TheLastHwndOptionDecides)
+{
+    const HWND owner = NewWindow();
+    const HWND other = NewWindow();
+    const HWND gone = NewWindow();
+    DestroyWindow(gone);
+    const std::wstring o = Decimal(owner);
+    const std::wstring x = Decimal(other);
+    const std::wstring g = Decimal(gone);
+
+    struct Case {
+        std::wstring line;
+        HWND expected;
+    };
+    const Case cases[] = {
+        {L"/HWND:" + o, owner},
+        {L"-HWND:" + o, owner},
+        {L"/hwnd:" + o, owner},
+        {L"-hWnD:" + o, owner},
+        {L"HWND:" + o, nullptr},               // an argument, not an option
+        {L"/HWND:" + o + L"xyz", owner},        // digits followed by other characters
+        {L"/HWND: +" + o, nullptr},             // the option ends at the blank: no digits
+        {L"/HWND:+" + o, owner},                // a sign is taken
+        {L"/HWND:", nullptr},
+        {L"/HWND:abc", nullptr},
+        {L"/HWND:0", nullptr},
+        {L"/HWND:" + g, nullptr},               // a window that no longer exists
+        {L"/HWND:99999999999999999999", nullptr}, // clamped to the largest 32-bit value
+        {L"/HWND:" + o + L" /HWND:" + g, nullptr},
+        {L"/HWND:" + g + L" /HWND:" + o, owner},
+        {L"/HWND:" + o + L" /HWND:" + x, other},
+        {L"/HWNDX:" + o, nullptr},
+        {L"/HWN:" + o, nullptr},
+        {L"/x /HWND:" + o + L" file.txt", owner},
+        {L"/\uff28WND:" + o, nullptr},          // a full-width H is no H
+    };
+    for (const Case& c : cases) {
+        const ZCommandLine commandLine(c.line.c_str());
+        EXPECT_EQ(c.expected, ParentWindowFromOptions(commandLine)) << Utf8(c.line);
+    }
+    DestroyWindow(owner);
+    DestroyWindow(other);
+}
+
+} // namespace
