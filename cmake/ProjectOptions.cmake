@@ -7,7 +7,9 @@ target_compile_definitions(glyphassoc_options INTERFACE
     WINVER=0x0601 _WIN32_WINNT=0x0601)
 target_compile_options(glyphassoc_options INTERFACE
     -Wall -Wextra
-    $<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections -fdata-sections>)
+    $<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections -fdata-sections>
+    # One thread runs everything: function-local statics need no lock.
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
 # Static: every program imports only DLLs that ship with Windows.
 target_link_options(glyphassoc_options INTERFACE
     -static -Wl,--gc-sections $<$<CONFIG:MinSizeRel>:-s>)

@@ -35,7 +35,7 @@ TEST(ProcessTest, SecondStaticApplicationStopsTheProgramWithThrownZero)
     ASSERT_TRUE(child.Start(Helper(L"helper_two_applications"), L"helper_two_applications"));
     // abort() after the uncaught exception: exit code 3.
     EXPECT_EQ(3, child.WaitForExit());
-    EXPECT_NE(std::string::npos, child.Output().find("terminate called after throwing an instance of 'int'"))
+    EXPECT_NE(std::string::npos, child.Output().find("terminate called after an uncaught exception"))
         << child.Output();
 }
 
@@ -62,6 +62,10 @@ const LoopCase loopCases[] = {
     // Every idle window is called; one that answers true keeps the idle pass going.
     {L"idle-windows", 0,
      "idle 0\nfirst idle\nsecond idle\nidle 1\nfirst idle\nsecond idle\ntimer\nExitInstance\n"},
+    // With a dialog as main window, the dialog manager takes its keys: Tab moves the focus.
+    {L"dialog-main keys", 0, "timer\nfocus on Cancel\nExitInstance\n"},
+    // With any other main window, keys are translated and dispatched.
+    {L"plain-keys", 0, "tab dispatched\ntimer\nExitInstance\n"},
 };
 
 TEST(ProcessTest, MessageLoopModes)

@@ -1,8 +1,10 @@
 // Drives the application object's start-up and message loop in one of
 // several modes, named on the command line, and reports what happened.
 #include "HelperOutput.h"
+#include "MemoryDialogTemplate.h"
 #include "ProcessState.h"
 #include "ZApplication.h"
+#include "window/ZDialog.h"
 #include "window/ZWnd.h"
 
 namespace {
@@ -33,6 +35,8 @@ LRESULT CALLBACK ProbeWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 {
     if (message == WM_USER)
         Say("dispatched");
+    if (message == WM_KEYDOWN && wParam == VK_TAB)
+        Say("tab dispatched");
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -50,6 +54,16 @@ public:
             return true;
         }
 
+        if (CommandLineHas(L"dialog-main")) {
+            // The dialog loop's part: Tab moves the focus from OK to Cancel.
+            dialog.SetTemplate(nullptr, memoryTemplate.Data());
+            dialog.CreateModeless(0);
+            SetMainWindow(&dialog);
+            PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+            SetTimer(nullptr, 0, stopTimerDelay, nullptr);
+            return true;
+        }
+
         WNDCLASSW windowClass = {};
         windowClass.lpfnWndProc = ProbeWindowProc;
         windowClass.hInstance = GetInstanceHandle();
@@ -62,6 +76,8 @@ public:
 
         if (CommandLineHas(L"quit5"))
             PostQuitMessage(5);
+        if (CommandLineHas(L"plain-keys"))
+            PostMessageW(window, WM_KEYDOWN, VK_TAB, 1);
         if (CommandLineHas(L"idle-windows")) {
             AddIdleWindow(&first);
             AddIdleWindow(&second);
@@ -79,6 +95,8 @@ public:
 
     bool OnIdle(int count) override
     {
+        if (CommandLineHas(L"keys"))
+            return false;
         Say("idle %d", count);
         if (CommandLineHas(L"pretranslate") && count == 1 && !posted) {
             posted = true;
@@ -93,6 +111,8 @@ public:
     {
         if (message->message == WM_TIMER && !message->hwnd) {
             Say("timer");
+            if (dialog.GetHandle())
+                Say("focus on %s", GetFocus() == GetDlgItem(dialog.GetHandle(), IDCANCEL) ? "Cancel" : "other");
             PostQuitMessage(0);
             return true;
         }
@@ -105,6 +125,8 @@ public:
 
 private:
     ZWnd mainWindow;
+    MemoryTemplate memoryTemplate;
+    ZDialog dialog{nullptr, 0};
     IdleWindow first{"first", 1};
     IdleWindow second{"second", 0};
     bool posted = false;
