@@ -5,6 +5,18 @@
 
 const wchar_t testDescription[] = L"\u30a2\u30a4\u30b3\u30f3 description";
 
+const wchar_t* ProductDescription(const ZFileType& type)
+{
+    switch (type.descriptionId) {
+    case IDS_ICON_DESCRIPTION:
+        return L"\u30a2\u30a4\u30b3\u30f3";
+    case IDS_CURSOR_DESCRIPTION:
+        return L"\u30ab\u30fc\u30bd\u30eb";
+    default:
+        return L"Vantle\u30a2\u30a4\u30b3\u30f3";
+    }
+}
+
 std::wstring TestEditorPath()
 {
     return ProgramFolder() + editorFileName;

@@ -11,6 +11,10 @@
 // The description the tests pass for every type.
 extern const wchar_t testDescription[];
 
+// The description of a type in the program's string table, as the
+// association dialog writes it.
+const wchar_t* ProductDescription(const ZFileType& type);
+
 // The program that the association of a type opens, beside the running program.
 std::wstring TestEditorPath();
 

@@ -9,6 +9,7 @@
 #include "ProcessState.h"
 #include "ScriptedDialog.h"
 #include "TestDialogs.h"
+#include "TestWindows.h"
 
 namespace {
 
@@ -194,24 +195,15 @@ TEST(DialogTest, CreateAndCreateExRefuse)
 
 TEST(DialogTest, DialogProcedureWithNothingWaitingDoesNothing)
 {
-    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+    HWND window = NewPopup(L"");
     EXPECT_EQ(0, ZDialog::DialogProcEntry(window, WM_INITDIALOG, 0, 0));
     EXPECT_EQ(nullptr, ZWnd::LookupWindow(window));
     DestroyWindow(window);
 }
 
-RECT WindowRectOf(HWND window)
-{
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
 TEST(DialogTest, DefaultInitialisationCentresOverTheParent)
 {
-    HWND parent = CreateWindowExW(0, L"STATIC", L"parent", WS_POPUP | WS_VISIBLE, 200, 150, 500, 400, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND parent = NewPopup(L"parent", WS_POPUP | WS_VISIBLE, 200, 150, 500, 400);
     ASSERT_NE(nullptr, parent);
     RecordingDialog dialog(parent, IDD_TEST_WITH_FONT);
     RECT placed = {};

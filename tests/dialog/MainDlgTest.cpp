@@ -18,15 +18,11 @@ const ZFileType& ico = managedFileTypes[0];
 const ZFileType& cur = managedFileTypes[1];
 const ZFileType& vtl = managedFileTypes[2];
 
-// The descriptions the dialog loads from the program's string table.
-const wchar_t iconDescription[] = L"\u30a2\u30a4\u30b3\u30f3";
-const wchar_t cursorDescription[] = L"\u30ab\u30fc\u30bd\u30eb";
-const wchar_t vantleDescription[] = L"Vantle\u30a2\u30a4\u30b3\u30f3";
 
-std::vector<RegEntry> Associated(const ZFileType& type, const wchar_t* description)
+std::vector<RegEntry> Associated(const ZFileType& type)
 {
     return std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} +
-           EditorProgIdKey(type, TestEditorPath(), description);
+           EditorProgIdKey(type, TestEditorPath(), ProductDescription(type));
 }
 
 // Counts the shell's association-change notifications sent to this process.
@@ -113,9 +109,9 @@ TEST_F(MainDlgTest, OpensWithTheBoxesOfTheAssociatedTypes)
     };
     const Case cases[] = {
         {"nothing there", {}, {0, 0, 0}},
-        {"only .ico associated", Associated(ico, iconDescription), {1, 0, 0}},
+        {"only .ico associated", Associated(ico), {1, 0, 0}},
         {"all associated",
-         Associated(ico, iconDescription) + Associated(cur, cursorDescription) + Associated(vtl, vantleDescription),
+         Associated(ico) + Associated(cur) + Associated(vtl),
          {1, 1, 1}},
         {"ProgID in other letter case", {Sz(L".cur", L"", L"glyphix4.cursor")}, {0, 0, 0}},
         {"another program's ProgID", {Sz(L".vtl", L"", L"Other.Vantle")}, {0, 0, 0}},
@@ -128,7 +124,7 @@ TEST_F(MainDlgTest, OpensWithTheBoxesOfTheAssociatedTypes)
 
 TEST_F(MainDlgTest, OkAppliesEveryBoxAndNotifiesTheShellOnce)
 {
-    Reset(std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + Associated(cur, cursorDescription));
+    Reset(std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + Associated(cur));
     ShellNotifications notifications;
     ASSERT_TRUE(notifications.Registered());
 
@@ -142,7 +138,7 @@ TEST_F(MainDlgTest, OkAppliesEveryBoxAndNotifiesTheShellOnce)
     EXPECT_EQ(IDOK, dialog.DoModal(0));
 
     const std::vector<RegEntry> expected = std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} +
-                                           Associated(ico, iconDescription) + Associated(vtl, vantleDescription);
+                                           Associated(ico) + Associated(vtl);
     EXPECT_EQ(DumpEntries(expected), Dump());
     EXPECT_EQ(1, notifications.Count());
 }
@@ -150,7 +146,7 @@ TEST_F(MainDlgTest, OkAppliesEveryBoxAndNotifiesTheShellOnce)
 TEST_F(MainDlgTest, OkWithoutChangesWritesTheSameAssociationsAgain)
 {
     const std::vector<RegEntry> state = std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} +
-                                        Associated(ico, iconDescription) + Associated(vtl, vantleDescription);
+                                        Associated(ico) + Associated(vtl);
     Reset(state);
     ShellNotifications notifications;
     MainDialog dialog(nullptr, IDD_MAIN);
@@ -163,7 +159,7 @@ TEST_F(MainDlgTest, OkWithoutChangesWritesTheSameAssociationsAgain)
 TEST_F(MainDlgTest, CancelAndEscapeChangeNothing)
 {
     const std::vector<RegEntry> state =
-        std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + Associated(cur, cursorDescription);
+        std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + Associated(cur);
     struct Case {
         const char* name;
         std::function<void(HWND)> close;

@@ -5,30 +5,20 @@
 
 #include "ParentWindowOption.h"
 #include "TestPrinters.h"
+#include "TestWindows.h"
 #include "ZCommandLine.h"
 
 namespace {
 
-HWND NewWindow()
-{
-    return CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-}
-
-std::wstring Decimal(HWND window)
-{
-    return std::to_wstring(static_cast<long>(reinterpret_cast<LONG_PTR>(window)));
-}
-
 TEST(ParentWindowOptionTest, TheLastHwndOptionDecides)
 {
-    const HWND owner = NewWindow();
-    const HWND other = NewWindow();
-    const HWND gone = NewWindow();
+    const HWND owner = NewPopup(L"owner");
+    const HWND other = NewPopup(L"other");
+    const HWND gone = NewPopup(L"gone");
     DestroyWindow(gone);
-    const std::wstring o = Decimal(owner);
-    const std::wstring x = Decimal(other);
-    const std::wstring g = Decimal(gone);
+    const std::wstring o = HandleDecimal(owner);
+    const std::wstring x = HandleDecimal(other);
+    const std::wstring g = HandleDecimal(gone);
 
     struct Case {
         std::wstring line;

@@ -17,6 +17,7 @@
 #include "AssociationStates.h"
 #include "ChildProcess.h"
 #include "TestPrinters.h"
+#include "TestWindows.h"
 
 namespace {
 
@@ -25,9 +26,6 @@ const wchar_t* const touchedKeys[] = {L".ico", L".cur", L".vtl",
                                       L"Glyphix4.Icon", L"Glyphix4.Cursor", L"Glyphix4.VantleIcon"};
 const wchar_t backupRoot[] = L"Software\\GlyphassocProgramTest";
 
-const wchar_t iconDescription[] = L"\u30a2\u30a4\u30b3\u30f3";
-const wchar_t cursorDescription[] = L"\u30ab\u30fc\u30bd\u30eb";
-const wchar_t vantleDescription[] = L"Vantle\u30a2\u30a4\u30b3\u30f3";
 
 const ZFileType& ico = managedFileTypes[0];
 const ZFileType& cur = managedFileTypes[1];
@@ -133,10 +131,10 @@ protected:
 
     std::wstring EditorPath() const { return folder + L"glyphed.exe"; }
 
-    std::vector<RegEntry> Associated(const ZFileType& type, const wchar_t* description) const
+    std::vector<RegEntry> Associated(const ZFileType& type) const
     {
         return std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} +
-               EditorProgIdKey(type, EditorPath(), description);
+               EditorProgIdKey(type, EditorPath(), ProductDescription(type));
     }
 
     // Starts the utility with arguments, waits for its dialog, runs act on
@@ -197,14 +195,14 @@ TEST_F(ProgramTest, OkAssociatesTheCheckedTypesBesideTheProgram)
     const std::vector<RegEntry> expected =
         std::vector<RegEntry>{Sz(L".ico", L"Content Type", L"image/x-icon"),
                               Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} +
-        Associated(ico, iconDescription) + Associated(cur, cursorDescription) + Associated(vtl, vantleDescription);
+        Associated(ico) + Associated(cur) + Associated(vtl);
     EXPECT_EQ(DumpEntries(expected), DumpClasses());
 }
 
 TEST_F(ProgramTest, OkReleasesTheUncheckedTypes)
 {
-    Load(std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} + Associated(ico, iconDescription) +
-         Associated(cur, cursorDescription) + Associated(vtl, vantleDescription));
+    Load(std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} + Associated(ico) +
+         Associated(cur) + Associated(vtl));
     std::vector<UINT> opened;
     const long code = Run(L"", [&](HWND dialog) {
         opened = Boxes(dialog);
@@ -215,14 +213,14 @@ TEST_F(ProgramTest, OkReleasesTheUncheckedTypes)
     EXPECT_EQ(0, code);
     EXPECT_EQ((std::vector<UINT>{1, 1, 1}), opened);
     const std::vector<RegEntry> expected =
-        std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + Associated(cur, cursorDescription);
+        std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + Associated(cur);
     EXPECT_EQ(DumpEntries(expected), DumpClasses());
 }
 
 TEST_F(ProgramTest, CancelAndEscapeChangeNothing)
 {
     const std::vector<RegEntry> state =
-        std::vector<RegEntry>{Sz(L".cur", L"", L"Other.Cursor")} + Associated(ico, iconDescription);
+        std::vector<RegEntry>{Sz(L".cur", L"", L"Other.Cursor")} + Associated(ico);
     struct Case {
         const char* name;
         std::function<void(HWND)> close;
@@ -246,28 +244,14 @@ TEST_F(ProgramTest, CancelAndEscapeChangeNothing)
     }
 }
 
-std::wstring Decimal(HWND window)
-{
-    return std::to_wstring(static_cast<long>(reinterpret_cast<LONG_PTR>(window)));
-}
-
-RECT WindowRectOf(HWND window)
-{
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
 TEST_F(ProgramTest, HwndOptionMakesTheDialogOwnedAndCentredOverThatWindow)
 {
-    const HWND editor = CreateWindowExW(0, L"STATIC", L"editor", WS_POPUP | WS_VISIBLE, 300, 200, 500, 360, nullptr,
-                                        nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND editor = NewPopup(L"editor", WS_POPUP | WS_VISIBLE, 300, 200, 500, 360);
     ASSERT_NE(nullptr, editor);
-    const HWND gone = CreateWindowExW(0, L"STATIC", L"gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                      GetModuleHandleW(nullptr), nullptr);
+    const HWND gone = NewPopup(L"gone");
     DestroyWindow(gone);
-    const std::wstring e = Decimal(editor);
-    const std::wstring g = Decimal(gone);
+    const std::wstring e = HandleDecimal(editor);
+    const std::wstring g = HandleDecimal(gone);
 
     struct Case {
         std::wstring arguments;
