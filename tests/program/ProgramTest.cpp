@@ -16,6 +16,7 @@
 
 #include "AssociationStates.h"
 #include "ChildProcess.h"
+#include "ShellNotifications.h"
 #include "TestPrinters.h"
 #include "TestWindows.h"
 
@@ -287,6 +288,21 @@ TEST_F(ProgramTest, HwndOptionMakesTheDialogOwnedAndCentredOverThatWindow)
         EXPECT_EQ(reference.top + (reference.bottom - reference.top - height) / 2, placed.top) << name;
     }
     DestroyWindow(editor);
+}
+
+TEST_F(ProgramTest, TheShellHearsOfOkOnceAndOfCancelNever)
+{
+    ShellNotifications notifications;
+    ASSERT_TRUE(notifications.Registered());
+    EXPECT_EQ(0, Run(L"", [](HWND dialog) { Click(dialog, IDCANCEL); }));
+    EXPECT_EQ(0, notifications.Count()) << "after Cancel";
+    EXPECT_EQ(0, Run(L"", [](HWND dialog) { Click(dialog, IDOK); }));
+    // Wine (8.0) delivers shell notifications only within the process that
+    // sends them, so there this process hears nothing; the dialog's own tests
+    // see the one notification in process. Should Wine start delivering
+    // them, this fails and the exception goes.
+    const int expected = RunningOnWine() ? 0 : 1;
+    EXPECT_EQ(expected, notifications.Count()) << "after OK";
 }
 
 } // namespace
