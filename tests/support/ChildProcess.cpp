@@ -122,7 +122,8 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter)
     auto* search = reinterpret_cast<WindowSearch*>(parameter);
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    if (processId != search->processId)
+    // Only a window on screen: a dialog is shown once it has been set up.
+    if (processId != search->processId || !IsWindowVisible(window))
         return TRUE;
     wchar_t text[256] = {};
     if (search->className) {

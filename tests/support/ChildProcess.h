@@ -27,8 +27,8 @@ public:
     // The exit code, or -1 when the process has not ended within timeoutMs.
     long WaitForExit(DWORD timeoutMs = 20000);
 
-    // A top-level window of the process with this class and caption (null:
-    // any), waited for up to timeoutMs; null when none appears.
+    // A visible top-level window of the process with this class and caption
+    // (null: any), waited for up to timeoutMs; null when none appears.
     HWND WaitForWindow(const wchar_t* className, const wchar_t* caption,
                        DWORD timeoutMs = 20000) const;
 
