@@ -37,9 +37,8 @@ int WriteRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, c
                         nullptr) != ERROR_SUCCESS)
         return 0;
     const DWORD size = static_cast<DWORD>(lstrlenW(text) + 1) * sizeof(wchar_t);
-    return RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size) == ERROR_SUCCESS
-               ? 1
-               : 0;
+    const LONG stored = RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size);
+    return stored == ERROR_SUCCESS ? 1 : 0;
 }
 
 int ReadRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, wchar_t* buffer, int maxChars,
@@ -128,8 +127,8 @@ int DeleteRegKeyIfEmpty(HKEY root, const wchar_t* subKey)
         OpenKey key;
         if (RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
             return 0;
-        if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr,
-                             nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
+                             nullptr, nullptr) != ERROR_SUCCESS)
             return 0;
     }
     if (subKeys != 0 || values != 0)

@@ -114,8 +114,7 @@ int ZApplication::Run()
                 return ExitInstance();
             }
             if (!PreTranslateMessage(&message)) {
-                const bool dialogTookIt =
-                    dialogMainWindow && IsDialogMessageW(mainWindow->GetHandle(), &message);
+                const bool dialogTookIt = dialogMainWindow && IsDialogMessageW(mainWindow->GetHandle(), &message);
                 if (!dialogTookIt) {
                     TranslateMessage(&message);
                     DispatchMessageW(&message);

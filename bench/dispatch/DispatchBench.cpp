@@ -55,8 +55,7 @@ double NanosecondsPerMessage(HWND window, UINT message, WPARAM wParam, int count
     for (int i = 0; i < count; ++i)
         SendMessageW(window, message, wParam, 0);
     QueryPerformanceCounter(&end);
-    return static_cast<double>(end.QuadPart - start.QuadPart) * 1e9 /
-           static_cast<double>(frequency.QuadPart) / count;
+    return static_cast<double>(end.QuadPart - start.QuadPart) * 1e9 / static_cast<double>(frequency.QuadPart) / count;
 }
 
 double Median(std::vector<double> values)
@@ -107,8 +106,7 @@ int main(int argc, char** argv)
     const char* const labels[3] = {"a plain procedure", "b raw subclass", "c ZWnd"};
     // WM_USER has no row in the dispatcher's table; WM_COMMAND has one, and
     // with OnCommand left as it is it goes on to default processing too.
-    const Message messages[2] = {{WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), "WM_COMMAND"},
-                                 {WM_USER, 0, "WM_USER"}};
+    const Message messages[2] = {{WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), "WM_COMMAND"}, {WM_USER, 0, "WM_USER"}};
 
     // Warm-up: code and data paged in, the window procedures' thunks made.
     for (const Message& message : messages) {

@@ -11,9 +11,9 @@ static const struct {
     const wchar_t* extension;
     const wchar_t* progId;
 } fileTypes[] = {
-    { IDC_ICO_BOX, L".ico", L"Glyphix4.Icon" },
-    { IDC_CUR_BOX, L".cur", L"Glyphix4.Cursor" },
-    { IDC_VTL_BOX, L".vtl", L"Glyphix4.VantleIcon" },
+    {IDC_ICO_BOX, L".ico", L"Glyphix4.Icon"},
+    {IDC_CUR_BOX, L".cur", L"Glyphix4.Cursor"},
+    {IDC_VTL_BOX, L".vtl", L"Glyphix4.VantleIcon"},
 };
 
 /* Code unit by code unit: lstrcmpW would compare by locale rules. */
@@ -42,7 +42,7 @@ static BOOL IsHwndOption(const wchar_t* text)
 /* Read-only access: nothing here may change the registry. */
 static BOOL IsAssociated(const wchar_t* extension, const wchar_t* progId)
 {
-    wchar_t value[1001 + 2] = { 0 };
+    wchar_t value[1001 + 2] = {0};
     DWORD size = 1000 * sizeof(wchar_t);
     DWORD type = 0;
     HKEY key;
@@ -96,8 +96,7 @@ static void CenterOver(HWND window, HWND reference)
         x = left;
     if (y <= top)
         y = top;
-    SetWindowPos(window, NULL, x, y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | (IsWindowVisible(window) ? 0 : SWP_NOREDRAW));
+    SetWindowPos(window, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | (IsWindowVisible(window) ? 0 : SWP_NOREDRAW));
 }
 
 static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -144,8 +143,7 @@ static HWND OwnerFromCommandLine(void)
         token = p;
         while (*p && *p != L' ' && *p != L'\t')
             ++p;
-        if ((token[0] == L'/' || token[0] == L'-') && p - token >= 6
-            && IsHwndOption(token + 1)) {
+        if ((token[0] == L'/' || token[0] == L'-') && p - token >= 6 && IsHwndOption(token + 1)) {
             const wchar_t* digits = token + 6;
             long long value = 0;
             int sign = 1;

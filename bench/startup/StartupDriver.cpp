@@ -62,8 +62,8 @@ bool RunOnce(const std::wstring& program, Timing& timing, std::string& error)
     PROCESS_INFORMATION process = {};
 
     LARGE_INTEGER start = Now();
-    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
         error = "cannot start it (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
@@ -100,7 +100,7 @@ bool RunOnce(const std::wstring& program, Timing& timing, std::string& error)
         error = "it did not end after Cancel";
         return false;
     }
-    timing = { Milliseconds(start, found), Milliseconds(start, end) };
+    timing = {Milliseconds(start, found), Milliseconds(start, end)};
     return true;
 }
 
@@ -150,7 +150,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     int runs = std::max(1, _wtoi(argv[1]));
-    Subject subjects[2] = { { argv[2], {}, {} }, { argv[3], {}, {} } };
+    Subject subjects[2] = {{argv[2], {}, {}}, {argv[3], {}, {}}};
 
     // One run each to warm the prefix and the file cache, not counted; then
     // the two alternate, so that drift in the machine's load hits both alike.
@@ -171,8 +171,7 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 0; i < 2; ++i) {
         const Subject& subject = subjects[i];
         if (!subject.error.empty()) {
-            std::printf("startup %s: not measured: %s\n", FileName(subject.program).c_str(),
-                        subject.error.c_str());
+            std::printf("startup %s: not measured: %s\n", FileName(subject.program).c_str(), subject.error.c_str());
             complete = false;
             continue;
         }
@@ -186,7 +185,7 @@ int wmain(int argc, wchar_t** argv)
                     FileName(subject.program).c_str(), medians[i], Median(toExit), runs);
     }
 
-    long long sizes[2] = { FileSize(argv[4]), FileSize(argv[5]) };
+    long long sizes[2] = {FileSize(argv[4]), FileSize(argv[5])};
     for (int i = 0; i < 2; ++i) {
         if (sizes[i] < 0) {
             std::printf("size %s (32-bit): missing\n", Narrow(argv[4 + i]).c_str());

@@ -51,7 +51,8 @@ ZMenu* Menu(ULONG_PTR value)
     return ZWnd::MenuFromHandle(reinterpret_cast<HMENU>(value));
 }
 
-template <typename T> T* Pointer(LPARAM lParam)
+template <typename T>
+T* Pointer(LPARAM lParam)
 {
     return reinterpret_cast<T*>(lParam);
 }

@@ -79,8 +79,8 @@ INT_PTR ZDialog::DoModal(LPARAM initParam)
         return -1;
     RegisterWaitingDialog();
     isModal = true;
-    return DialogBoxIndirectParamW(GetResourceHandle(), static_cast<const DLGTEMPLATE*>(dialogTemplate),
-                                   parentWnd, DialogProcEntry, initParam);
+    return DialogBoxIndirectParamW(GetResourceHandle(), static_cast<const DLGTEMPLATE*>(dialogTemplate), parentWnd,
+                                   DialogProcEntry, initParam);
 }
 
 bool ZDialog::CreateModeless(LPARAM initParam)
@@ -89,8 +89,8 @@ bool ZDialog::CreateModeless(LPARAM initParam)
         return false;
     RegisterWaitingDialog();
     isModal = false;
-    return CreateDialogIndirectParamW(GetResourceHandle(), static_cast<const DLGTEMPLATE*>(dialogTemplate),
-                                      parentWnd, DialogProcEntry, initParam) != nullptr;
+    return CreateDialogIndirectParamW(GetResourceHandle(), static_cast<const DLGTEMPLATE*>(dialogTemplate), parentWnd,
+                                      DialogProcEntry, initParam) != nullptr;
 }
 
 bool ZDialog::EndDialog(INT_PTR result)

@@ -18,8 +18,8 @@ public:
     ~ZDialog() override;
 
     // A dialog is never made through CreateWindowExW: both refuse.
-    bool Create(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD exStyle, int x, int y, int width,
-                int height, HWND parent, HMENU menu, LPVOID param) override;
+    bool Create(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD exStyle, int x, int y, int width, int height,
+                HWND parent, HMENU menu, LPVOID param) override;
     bool CreateEx(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD exStyle, int x, int y, int width,
                   int height, HWND parent, HMENU menu, LPVOID param) override;
     // WM_INITDIALOG goes to OnInitDialog alone; every other message to ZWnd's dispatcher.

@@ -60,8 +60,8 @@ bool ZWnd::Create(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD exSt
     return CreateEx(className, windowName, style, exStyle, x, y, width, height, parent, menu, param);
 }
 
-bool ZWnd::CreateEx(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD exStyle, int x, int y,
-                    int width, int height, HWND parent, HMENU menu, LPVOID param)
+bool ZWnd::CreateEx(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD exStyle, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, LPVOID param)
 {
     ProcessTables().waitingWindows[windowSequence] = this;
     try {

@@ -30,14 +30,14 @@ public:
     // Asks the window to close as its system menu would; always true.
     bool Close() override;
     // As CreateEx.
-    virtual bool Create(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD exStyle, int x, int y,
-                        int width, int height, HWND parent, HMENU menu, LPVOID param);
+    virtual bool Create(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD exStyle, int x, int y, int width,
+                        int height, HWND parent, HMENU menu, LPVOID param);
     // Creates a window and binds the object to it on the window's first
     // message; style comes before the extended style. True when a window was
     // made, even when its class does not use WindowProcEntry (the object
     // then keeps waiting with a null handle).
-    virtual bool CreateEx(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD exStyle, int x, int y,
-                          int width, int height, HWND parent, HMENU menu, LPVOID param);
+    virtual bool CreateEx(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD exStyle, int x, int y, int width,
+                          int height, HWND parent, HMENU menu, LPVOID param);
     // DestroyWindow; the binding ends inside it, with WM_NCDESTROY.
     virtual bool Destroy();
     // Binds the object to the window it holds by putting WindowProcEntry in

@@ -29,9 +29,9 @@ public:
         int count = 0;
         LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
         HKEY scratch = nullptr;
-        const bool opened = arguments && count >= 2 &&
-                            RegOpenKeyExW(HKEY_CURRENT_USER, arguments[1], 0, KEY_ALL_ACCESS, &scratch) ==
-                                ERROR_SUCCESS;
+        const bool opened =
+            arguments && count >= 2 &&
+            RegOpenKeyExW(HKEY_CURRENT_USER, arguments[1], 0, KEY_ALL_ACCESS, &scratch) == ERROR_SUCCESS;
         LocalFree(arguments);
         if (!opened) {
             Say("no scratch key");

@@ -72,8 +72,8 @@ protected:
     static void SetUpTestSuite()
     {
         const std::vector<std::string> patched = RegistryFaults::Install();
-        const char* needed[] = {"RegCreateKeyExW", "RegOpenKeyExW", "RegSetValueExW",  "RegQueryValueExW",
-                                "RegDeleteValueW", "RegDeleteKeyW", "RegEnumKeyExW", "RegQueryInfoKeyW"};
+        const char* needed[] = {"RegCreateKeyExW", "RegOpenKeyExW", "RegSetValueExW", "RegQueryValueExW",
+                                "RegDeleteValueW", "RegDeleteKeyW", "RegEnumKeyExW",  "RegQueryInfoKeyW"};
         for (const char* name : needed)
             ASSERT_NE(patched.end(), std::find(patched.begin(), patched.end(), name))
                 << name << " is not called through the import table";
@@ -100,8 +100,8 @@ protected:
 
         // Other software's entries in the extension's key and the other
         // program's own key are never touched.
-        for (const RegEntry& entry : OtherSoftwareEntries(e) + (row.keepsQ ? ForeignProgIdKey(L"Q.File")
-                                                                           : std::vector<RegEntry>{}))
+        for (const RegEntry& entry :
+             OtherSoftwareEntries(e) + (row.keepsQ ? ForeignProgIdKey(L"Q.File") : std::vector<RegEntry>{}))
             EXPECT_TRUE(KeyExists(Root(), entry.key)) << Utf8(entry.key);
         std::wstring contentType;
         EXPECT_TRUE(ReadRaw(Root(), e, L"Content Type", contentType));

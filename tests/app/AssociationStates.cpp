@@ -23,13 +23,12 @@ std::wstring TestEditorPath()
 }
 
 std::vector<RegEntry> EditorProgIdKey(const ZFileType& type, const std::wstring& editorPath,
-                                     const std::wstring& description)
+                                      const std::wstring& description)
 {
     const std::wstring progId = type.progId;
     const std::wstring icon =
         type.iconIndex == fileIsItsOwnIcon ? L"%1" : editorPath + L"," + std::to_wstring(type.iconIndex);
-    const std::wstring quoted =
-        editorPath.find(L' ') == std::wstring::npos ? editorPath : L"\"" + editorPath + L"\"";
+    const std::wstring quoted = editorPath.find(L' ') == std::wstring::npos ? editorPath : L"\"" + editorPath + L"\"";
     return {Sz(progId, L"", description), Sz(progId + L"\\DefaultIcon", L"", icon),
             Sz(progId + L"\\shell\\open\\command", L"", quoted + L" \"%1\"")};
 }

@@ -20,7 +20,7 @@ std::wstring TestEditorPath();
 
 // The editor's ProgID key as an association writes it.
 std::vector<RegEntry> EditorProgIdKey(const ZFileType& type, const std::wstring& editorPath = TestEditorPath(),
-                                     const std::wstring& description = testDescription);
+                                      const std::wstring& description = testDescription);
 
 // What other software keeps in an extension's key.
 std::vector<RegEntry> OtherSoftwareEntries(const std::wstring& extension);

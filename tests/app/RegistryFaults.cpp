@@ -79,9 +79,8 @@ LSTATUS WINAPI EnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength,
 }
 
 LSTATUS WINAPI QueryInfoKey(HKEY key, LPWSTR keyClass, LPDWORD classLength, LPDWORD reserved, LPDWORD subKeys,
-                            LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
-                            LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptor,
-                            PFILETIME lastWrite)
+                            LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
+                            LPDWORD maxValueLength, LPDWORD securityDescriptor, PFILETIME lastWrite)
 {
     if (Fails())
         return ERROR_ACCESS_DENIED;
@@ -104,14 +103,10 @@ Wrapper Wrap(const char* name, Function*& real, Function* wrapper)
 std::vector<std::string> Patch()
 {
     const Wrapper wrappers[] = {
-        Wrap("RegCreateKeyExW", realCreateKeyEx, CreateKeyEx),
-        Wrap("RegOpenKeyExW", realOpenKeyEx, OpenKeyEx),
-        Wrap("RegSetValueExW", realSetValueEx, SetValueEx),
-        Wrap("RegQueryValueExW", realQueryValueEx, QueryValueEx),
-        Wrap("RegDeleteValueW", realDeleteValue, DeleteValue),
-        Wrap("RegDeleteKeyW", realDeleteKey, DeleteKey),
-        Wrap("RegEnumKeyExW", realEnumKeyEx, EnumKeyEx),
-        Wrap("RegQueryInfoKeyW", realQueryInfoKey, QueryInfoKey),
+        Wrap("RegCreateKeyExW", realCreateKeyEx, CreateKeyEx), Wrap("RegOpenKeyExW", realOpenKeyEx, OpenKeyEx),
+        Wrap("RegSetValueExW", realSetValueEx, SetValueEx),    Wrap("RegQueryValueExW", realQueryValueEx, QueryValueEx),
+        Wrap("RegDeleteValueW", realDeleteValue, DeleteValue), Wrap("RegDeleteKeyW", realDeleteKey, DeleteKey),
+        Wrap("RegEnumKeyExW", realEnumKeyEx, EnumKeyEx),       Wrap("RegQueryInfoKeyW", realQueryInfoKey, QueryInfoKey),
     };
 
     std::vector<std::string> patched;

@@ -24,8 +24,7 @@ private:
     void SetKeySecurity(const wchar_t* path, const wchar_t* sddl)
     {
         PSECURITY_DESCRIPTOR descriptor = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
-                                                                          nullptr));
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
         HKEY key = nullptr;
         ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(Root(), path, 0, WRITE_DAC, &key));
         EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor));
@@ -42,8 +41,8 @@ TEST_F(RegistryFunctionsTest, WriteCreatesMissingKeysAndStoresRegSzWithItsNul)
     EXPECT_EQ(1, WriteRegString(HKEY_CLASSES_ROOT, L"a", L"null", nullptr));
     EXPECT_EQ(1, WriteRegString(HKEY_CLASSES_ROOT, L"a\\b\\c", L"name", L"\u30a2\u30a4\u30b3\u30f3"));
 
-    EXPECT_EQ(DumpEntries({Sz(L"a\\b\\c", L"name", L"\u30a2\u30a4\u30b3\u30f3"),
-                           Sz(L"a\\b\\c", L"", L"default"), Sz(L"a", L"empty", L""), Sz(L"a", L"null", L"")}),
+    EXPECT_EQ(DumpEntries({Sz(L"a\\b\\c", L"name", L"\u30a2\u30a4\u30b3\u30f3"), Sz(L"a\\b\\c", L"", L"default"),
+                           Sz(L"a", L"empty", L""), Sz(L"a", L"null", L"")}),
               Dump());
 
     DWORD size = 0;
@@ -85,18 +84,45 @@ TEST_F(RegistryFunctionsTest, ReadTable)
         {"missing key", {}, L"k", nullptr, 10, L"dflt", 0, L"dflt", ERROR_FILE_NOT_FOUND},
         {"missing, null default", {}, L"k", nullptr, 10, nullptr, 0, L"", ERROR_FILE_NOT_FOUND},
         {"default cut to maxChars - 1", {}, L"k", nullptr, 4, L"abcdefgh", 0, L"abc", ERROR_FILE_NOT_FOUND},
-        {"null subKey never applies the default", {Sz(L"k", L"", L"text")}, nullptr, nullptr, 10, L"dflt", 0, L"",
+        {"null subKey never applies the default",
+         {Sz(L"k", L"", L"text")},
+         nullptr,
+         nullptr,
+         10,
+         L"dflt",
+         0,
+         L"",
          ERROR_INVALID_PARAMETER},
         {"empty subKey reads the root", {Sz(L"", L"v", L"root")}, L"", L"v", 10, L"dflt", 1, L"root", 0},
-        {"data of exactly maxChars characters", {SzWithoutNul(L"k", L"", ten)}, L"k", nullptr, 10, L"dflt", 1, ten,
-         0},
-        {"maxChars characters and a NUL", {Sz(L"k", L"", ten)}, L"k", nullptr, 10, L"dflt", 0, L"dflt",
+        {"data of exactly maxChars characters", {SzWithoutNul(L"k", L"", ten)}, L"k", nullptr, 10, L"dflt", 1, ten, 0},
+        {"maxChars characters and a NUL",
+         {Sz(L"k", L"", ten)},
+         L"k",
+         nullptr,
+         10,
+         L"dflt",
+         0,
+         L"dflt",
          ERROR_MORE_DATA},
-        {"maxChars - 1 characters and a NUL", {Sz(L"k", L"", ten.substr(0, 9))}, L"k", nullptr, 10, L"dflt", 1,
-         ten.substr(0, 9), 0},
+        {"maxChars - 1 characters and a NUL",
+         {Sz(L"k", L"", ten.substr(0, 9))},
+         L"k",
+         nullptr,
+         10,
+         L"dflt",
+         1,
+         ten.substr(0, 9),
+         0},
         {"short text without NUL", {SzWithoutNul(L"k", L"", L"abc")}, L"k", nullptr, 10, L"dflt", 1, L"abc", 0},
         {"type is not examined", {Dword(L"k", L"", 0x00510051)}, L"k", nullptr, 10, L"dflt", 1, L"QQ", 0},
-        {"maxChars 0 reads nothing", {Sz(L"k", L"", L"text")}, L"k", nullptr, 0, L"dflt", 0, L"ZZZZZZZZZZ",
+        {"maxChars 0 reads nothing",
+         {Sz(L"k", L"", L"text")},
+         L"k",
+         nullptr,
+         0,
+         L"dflt",
+         0,
+         L"ZZZZZZZZZZ",
          ERROR_INVALID_PARAMETER},
     };
     for (const ReadCase& row : cases) {
@@ -105,8 +131,8 @@ TEST_F(RegistryFunctionsTest, ReadTable)
         // A dirty buffer of 10 characters with the zeroed tail that callers give.
         wchar_t buffer[12] = {L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', L'Z', 0, 0};
         SetLastError(0xdead);
-        const int result = ReadRegString(HKEY_CLASSES_ROOT, row.subKey, row.valueName, buffer, row.maxChars,
-                                         row.defaultText);
+        const int result =
+            ReadRegString(HKEY_CLASSES_ROOT, row.subKey, row.valueName, buffer, row.maxChars, row.defaultText);
         const DWORD error = GetLastError();
         EXPECT_EQ(row.result, result);
         EXPECT_EQ(Utf8(row.text), Utf8(buffer));

@@ -21,13 +21,20 @@ std::wstring Lower(std::wstring text)
 std::string TypeName(DWORD type)
 {
     switch (type) {
-    case REG_NONE: return "REG_NONE";
-    case REG_SZ: return "REG_SZ";
-    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
-    case REG_BINARY: return "REG_BINARY";
-    case REG_DWORD: return "REG_DWORD";
-    case REG_MULTI_SZ: return "REG_MULTI_SZ";
-    default: return "type " + std::to_string(type);
+    case REG_NONE:
+        return "REG_NONE";
+    case REG_SZ:
+        return "REG_SZ";
+    case REG_EXPAND_SZ:
+        return "REG_EXPAND_SZ";
+    case REG_BINARY:
+        return "REG_BINARY";
+    case REG_DWORD:
+        return "REG_DWORD";
+    case REG_MULTI_SZ:
+        return "REG_MULTI_SZ";
+    default:
+        return "type " + std::to_string(type);
     }
 }
 
@@ -45,8 +52,8 @@ std::string Hex(const std::vector<BYTE>& data)
 // Text types show their text, and say so when the terminating NUL is missing.
 std::string ValueLine(const std::wstring& key, const std::wstring& name, DWORD type, const std::vector<BYTE>& data)
 {
-    std::string line = Utf8(Lower(key)) + " @" + (name.empty() ? "(default)" : Utf8(Lower(name))) + " = " +
-                       TypeName(type) + " ";
+    std::string line =
+        Utf8(Lower(key)) + " @" + (name.empty() ? "(default)" : Utf8(Lower(name))) + " = " + TypeName(type) + " ";
     if ((type == REG_SZ || type == REG_EXPAND_SZ) && data.size() % 2 == 0) {
         std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), data.size() / 2);
         const bool terminated = !text.empty() && text.back() == L'\0';
@@ -127,8 +134,8 @@ void LoadEntries(HKEY root, const std::vector<RegEntry>& entries)
 {
     for (const RegEntry& entry : entries) {
         HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root, entry.key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                                 nullptr))
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyExW(root, entry.key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr))
             << Utf8(entry.key);
         if (entry.isValue) {
             // Wine adds a NUL behind a REG_SZ when the source has one right
@@ -138,8 +145,7 @@ void LoadEntries(HKEY root, const std::vector<RegEntry>& entries)
             source.push_back('X');
             source.push_back('X');
             EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, entry.name.empty() ? nullptr : entry.name.c_str(), 0,
-                                                    entry.type, source.data(),
-                                                    static_cast<DWORD>(entry.data.size())))
+                                                    entry.type, source.data(), static_cast<DWORD>(entry.data.size())))
                 << Utf8(entry.key) << " @" << Utf8(entry.name);
         }
         RegCloseKey(key);
@@ -183,8 +189,8 @@ void RegistrySandbox::SetUp()
     // Proof that the redirection holds before any code under test runs: a
     // key made in the scratch key shows through HKEY_CLASSES_ROOT.
     HKEY probe = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root, L"sandbox probe", 0, nullptr, 0, KEY_WRITE, nullptr, &probe,
-                                             nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(root, L"sandbox probe", 0, nullptr, 0, KEY_WRITE, nullptr, &probe, nullptr));
     RegCloseKey(probe);
     probe = nullptr;
     const LONG seen = RegOpenKeyExW(HKEY_CLASSES_ROOT, L"sandbox probe", 0, KEY_READ, &probe);

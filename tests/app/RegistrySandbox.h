@@ -9,9 +9,9 @@
 // One key or value of a registry state, for loading a state and for spelling
 // out the state a test expects.
 struct RegEntry {
-    std::wstring key;      // below the sandbox's root
-    bool isValue = false;  // false: just the key
-    std::wstring name;     // empty: the default value
+    std::wstring key;     // below the sandbox's root
+    bool isValue = false; // false: just the key
+    std::wstring name;    // empty: the default value
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
 };

@@ -17,13 +17,11 @@ const ZFileType& ico = managedFileTypes[0];
 const ZFileType& cur = managedFileTypes[1];
 const ZFileType& vtl = managedFileTypes[2];
 
-
 std::vector<RegEntry> Associated(const ZFileType& type)
 {
     return std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} +
            EditorProgIdKey(type, TestEditorPath(), ProductDescription(type));
 }
-
 
 class MainDlgTest : public RegistrySandbox {
 protected:
@@ -52,9 +50,7 @@ TEST_F(MainDlgTest, OpensWithTheBoxesOfTheAssociatedTypes)
     const Case cases[] = {
         {"nothing there", {}, {0, 0, 0}},
         {"only .ico associated", Associated(ico), {1, 0, 0}},
-        {"all associated",
-         Associated(ico) + Associated(cur) + Associated(vtl),
-         {1, 1, 1}},
+        {"all associated", Associated(ico) + Associated(cur) + Associated(vtl), {1, 1, 1}},
         {"ProgID in other letter case", {Sz(L".cur", L"", L"glyphix4.cursor")}, {0, 0, 0}},
         {"another program's ProgID", {Sz(L".vtl", L"", L"Other.Vantle")}, {0, 0, 0}},
     };
@@ -79,16 +75,16 @@ TEST_F(MainDlgTest, OkAppliesEveryBoxAndNotifiesTheShellOnce)
     };
     EXPECT_EQ(IDOK, dialog.DoModal(0));
 
-    const std::vector<RegEntry> expected = std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} +
-                                           Associated(ico) + Associated(vtl);
+    const std::vector<RegEntry> expected =
+        std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} + Associated(ico) + Associated(vtl);
     EXPECT_EQ(DumpEntries(expected), Dump());
     EXPECT_EQ(1, notifications.Count());
 }
 
 TEST_F(MainDlgTest, OkWithoutChangesWritesTheSameAssociationsAgain)
 {
-    const std::vector<RegEntry> state = std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} +
-                                        Associated(ico) + Associated(vtl);
+    const std::vector<RegEntry> state =
+        std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} + Associated(ico) + Associated(vtl);
     Reset(state);
     ShellNotifications notifications;
     MainDialog dialog(nullptr, IDD_MAIN);
@@ -100,8 +96,7 @@ TEST_F(MainDlgTest, OkWithoutChangesWritesTheSameAssociationsAgain)
 
 TEST_F(MainDlgTest, CancelAndEscapeChangeNothing)
 {
-    const std::vector<RegEntry> state =
-        std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + Associated(cur);
+    const std::vector<RegEntry> state = std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + Associated(cur);
     struct Case {
         const char* name;
         std::function<void(HWND)> close;

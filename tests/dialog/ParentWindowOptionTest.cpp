@@ -29,14 +29,14 @@ TEST(ParentWindowOptionTest, TheLastHwndOptionDecides)
         {L"-HWND:" + o, owner},
         {L"/hwnd:" + o, owner},
         {L"-hWnD:" + o, owner},
-        {L"HWND:" + o, nullptr},               // an argument, not an option
-        {L"/HWND:" + o + L"xyz", owner},        // digits followed by other characters
-        {L"/HWND: +" + o, nullptr},             // the option ends at the blank: no digits
-        {L"/HWND:+" + o, owner},                // a sign is taken
+        {L"HWND:" + o, nullptr},         // an argument, not an option
+        {L"/HWND:" + o + L"xyz", owner}, // digits followed by other characters
+        {L"/HWND: +" + o, nullptr},      // the option ends at the blank: no digits
+        {L"/HWND:+" + o, owner},         // a sign is taken
         {L"/HWND:", nullptr},
         {L"/HWND:abc", nullptr},
         {L"/HWND:0", nullptr},
-        {L"/HWND:" + g, nullptr},               // a window that no longer exists
+        {L"/HWND:" + g, nullptr},                 // a window that no longer exists
         {L"/HWND:99999999999999999999", nullptr}, // clamped to the largest 32-bit value
         {L"/HWND:" + o + L" /HWND:" + g, nullptr},
         {L"/HWND:" + g + L" /HWND:" + o, owner},
@@ -44,7 +44,7 @@ TEST(ParentWindowOptionTest, TheLastHwndOptionDecides)
         {L"/HWNDX:" + o, nullptr},
         {L"/HWN:" + o, nullptr},
         {L"/x /HWND:" + o + L" file.txt", owner},
-        {L"/\uff28WND:" + o, nullptr},          // a full-width H is no H
+        {L"/\uff28WND:" + o, nullptr}, // a full-width H is no H
     };
     for (const Case& c : cases) {
         const ZCommandLine commandLine(c.line.c_str());

@@ -15,7 +15,9 @@ public:
     static constexpr INT_PTR abandonedResult = -99;
 
     template <typename... Arguments>
-    explicit Scripted(Arguments... arguments) : Dialog(arguments...) {}
+    explicit Scripted(Arguments... arguments) : Dialog(arguments...)
+    {
+    }
 
     std::function<void(HWND dialog)> script;
     std::vector<UINT> messages; // every message the dialog object saw, in order

@@ -13,8 +13,7 @@ namespace {
 void WriteLine(const char* label, const ZString& value)
 {
     std::string line = std::string(label) + " [";
-    const int size = WideCharToMultiByte(CP_UTF8, 0, value.c_str(), value.GetLength(), nullptr, 0, nullptr,
-                                         nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, value.c_str(), value.GetLength(), nullptr, 0, nullptr, nullptr);
     if (size > 0) {
         std::string bytes(static_cast<size_t>(size), '\0');
         WideCharToMultiByte(CP_UTF8, 0, value.c_str(), value.GetLength(), &bytes[0], size, nullptr, nullptr);

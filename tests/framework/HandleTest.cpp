@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "TestPrinters.h"
 #include "ZDC.h"
 #include "ZMenu.h"
 #include "ZModule.h"
 #include "ZMutex.h"
-#include "TestPrinters.h"
 #include "ZWinHandle.h"
 
 namespace {
@@ -49,7 +49,9 @@ TEST(HandleTest, OwnerFlagOnlyForgetsTheHandle)
     // The handle is an event that must survive the object's destruction.
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(nullptr, event);
-    { OwningHandle owning(event); }
+    {
+        OwningHandle owning(event);
+    }
     EXPECT_TRUE(SetEvent(event)) << "the owner flag must not close the handle";
     CloseHandle(event);
 }
@@ -78,7 +80,9 @@ TEST(HandleTest, WinHandleCloseClosesAndDestructorDoesNot)
 {
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(nullptr, event);
-    { ZWinHandle kept(event); }
+    {
+        ZWinHandle kept(event);
+    }
     ASSERT_TRUE(SetEvent(event)) << "destroying a ZWinHandle must not close its handle";
 
     ZWinHandle closing(event);
@@ -122,7 +126,9 @@ TEST(HandleTest, MutexWithoutHandleCallsNothing)
     EXPECT_EQ(nullptr, empty.GetHandle());
     EXPECT_FALSE(empty.IsValid());
     // Nothing to observe but that destruction of empty mutexes is harmless.
-    { ZMutex zero; }
+    {
+        ZMutex zero;
+    }
     {
         ZMutex invalid;
         EXPECT_FALSE(invalid.Attach(INVALID_HANDLE_VALUE));

@@ -24,8 +24,8 @@ const PathCase pathCases[] = {
     {L"C:\\my.dir\\file", 10, -1},
     {L"C:\\dir\\file.tar.gz", 7, 15},
     {L"C:\\dir\\.hidden", 7, 7},
-    {L"C:prog.exe", 0, 6},        // ":" is no separator
-    {L"C:/dir/prog.exe", 0, 11},  // neither is "/"
+    {L"C:prog.exe", 0, 6},       // ":" is no separator
+    {L"C:/dir/prog.exe", 0, 11}, // neither is "/"
     {L"\\\\server\\share\\a.b", 15, 16},
 };
 
@@ -48,8 +48,7 @@ TEST(PathFunctionsTest, CutFileNamePartLeavesTheDirectory)
         wchar_t path[MAX_PATH] = {};
         lstrcpynW(path, c.path, MAX_PATH);
         EXPECT_EQ(1, CutFileNamePart(path));
-        EXPECT_EQ(std::wstring(c.path, static_cast<size_t>(c.fileNameOffset)), std::wstring(path))
-            << Utf8(c.path);
+        EXPECT_EQ(std::wstring(c.path, static_cast<size_t>(c.fileNameOffset)), std::wstring(path)) << Utf8(c.path);
     }
 }
 
@@ -97,7 +96,7 @@ TEST(PathFunctionsTest, ReplaceExtensionNeverWritesPastTheArray)
     };
     const Case cases[] = {
         {exactFit, longExtension.c_str(), 0, exactFit},                            // copy over a shorter one
-        {noExtension, L".hlp", 0, noExtension},                                   // append past the end
+        {noExtension, L".hlp", 0, noExtension},                                    // append past the end
         {exactFit, L".hlp", 1, exactFit.substr(0, exactFit.size() - 4) + L".hlp"}, // fits exactly
         {noExtension, L".h", 1, noExtension + L".h"},                              // 259 characters
     };

@@ -35,8 +35,7 @@ TEST(ProcessTest, SecondStaticApplicationStopsTheProgramWithThrownZero)
     ASSERT_TRUE(child.Start(Helper(L"helper_two_applications"), L"helper_two_applications"));
     // abort() after the uncaught exception: exit code 3.
     EXPECT_EQ(3, child.WaitForExit());
-    EXPECT_NE(std::string::npos, child.Output().find("terminate called after an uncaught exception"))
-        << child.Output();
+    EXPECT_NE(std::string::npos, child.Output().find("terminate called after an uncaught exception")) << child.Output();
 }
 
 // The loop probe's modes and the report each must give.
@@ -60,8 +59,7 @@ const LoopCase loopCases[] = {
     // A message taken by PreTranslateMessage is not dispatched, yet resets the count.
     {L"pretranslate", 0, "idle 0\nidle 1\npretranslated\nidle 0\nidle 1\nidle 2\ntimer\nExitInstance\n"},
     // Every idle window is called; one that answers true keeps the idle pass going.
-    {L"idle-windows", 0,
-     "idle 0\nfirst idle\nsecond idle\nidle 1\nfirst idle\nsecond idle\ntimer\nExitInstance\n"},
+    {L"idle-windows", 0, "idle 0\nfirst idle\nsecond idle\nidle 1\nfirst idle\nsecond idle\ntimer\nExitInstance\n"},
     // With a dialog as main window, the dialog manager takes its keys: Tab moves the focus.
     {L"dialog-main keys", 0, "timer\nfocus on Cancel\nExitInstance\n"},
     // With any other main window, keys are translated and dispatched.
@@ -72,8 +70,8 @@ TEST(ProcessTest, MessageLoopModes)
 {
     for (const LoopCase& c : loopCases) {
         std::string output;
-        const long code = RunProgram(Helper(L"helper_loop_probe"), std::wstring(L"helper_loop_probe ") + c.mode,
-                                     &output);
+        const long code =
+            RunProgram(Helper(L"helper_loop_probe"), std::wstring(L"helper_loop_probe ") + c.mode, &output);
         const std::string mode(c.mode, c.mode + wcslen(c.mode));
         EXPECT_EQ(c.exitCode, code) << mode;
         // The tables are destroyed after the application: in every mode its

@@ -69,8 +69,8 @@ public:
         windowClass.hInstance = GetInstanceHandle();
         windowClass.lpszClassName = L"LoopProbeWindow";
         RegisterClassW(&windowClass);
-        HWND window = CreateWindowExW(0, L"LoopProbeWindow", L"probe", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                      nullptr, GetInstanceHandle(), nullptr);
+        HWND window = CreateWindowExW(0, L"LoopProbeWindow", L"probe", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      GetInstanceHandle(), nullptr);
         mainWindow.Attach(window);
         SetMainWindow(&mainWindow);
 

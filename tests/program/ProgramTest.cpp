@@ -23,10 +23,9 @@
 namespace {
 
 const wchar_t dialogCaption[] = L"\u95a2\u9023\u4ed8\u3051";
-const wchar_t* const touchedKeys[] = {L".ico", L".cur", L".vtl",
-                                      L"Glyphix4.Icon", L"Glyphix4.Cursor", L"Glyphix4.VantleIcon"};
+const wchar_t* const touchedKeys[] = {
+    L".ico", L".cur", L".vtl", L"Glyphix4.Icon", L"Glyphix4.Cursor", L"Glyphix4.VantleIcon"};
 const wchar_t backupRoot[] = L"Software\\GlyphassocProgramTest";
-
 
 const ZFileType& ico = managedFileTypes[0];
 const ZFileType& cur = managedFileTypes[1];
@@ -72,8 +71,8 @@ protected:
         // Keep what the machine has, then start from a machine without any of it.
         RegDeleteTreeW(HKEY_CURRENT_USER, backupRoot);
         HKEY backup = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, backupRoot, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                                 nullptr, &backup, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, backupRoot, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                                 &backup, nullptr));
         for (const wchar_t* key : touchedKeys)
             CopyClassesKey(key, backup, key);
         RegCloseKey(backup);
@@ -196,17 +195,16 @@ TEST_F(ProgramTest, OkAssociatesTheCheckedTypesBesideTheProgram)
     EXPECT_EQ((std::vector<UINT>{0, 0, 0}), opened);
     // The open command quotes the editor path, which has blanks; the icon of
     // the editor's own format does not.
-    const std::vector<RegEntry> expected =
-        std::vector<RegEntry>{Sz(L".ico", L"Content Type", L"image/x-icon"),
-                              Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} +
-        Associated(ico) + Associated(cur) + Associated(vtl);
+    const std::vector<RegEntry> expected = std::vector<RegEntry>{Sz(L".ico", L"Content Type", L"image/x-icon"),
+                                                                 Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} +
+                                           Associated(ico) + Associated(cur) + Associated(vtl);
     EXPECT_EQ(DumpEntries(expected), DumpClasses());
 }
 
 TEST_F(ProgramTest, OkReleasesTheUncheckedTypes)
 {
-    Load(std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} + Associated(ico) +
-         Associated(cur) + Associated(vtl));
+    Load(std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} + Associated(ico) + Associated(cur) +
+         Associated(vtl));
     std::vector<UINT> opened;
     const long code = Run(L"", [&](HWND dialog) {
         opened = Boxes(dialog);
@@ -216,15 +214,13 @@ TEST_F(ProgramTest, OkReleasesTheUncheckedTypes)
     });
     EXPECT_EQ(0, code);
     EXPECT_EQ((std::vector<UINT>{1, 1, 1}), opened);
-    const std::vector<RegEntry> expected =
-        std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + Associated(cur);
+    const std::vector<RegEntry> expected = std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + Associated(cur);
     EXPECT_EQ(DumpEntries(expected), DumpClasses());
 }
 
 TEST_F(ProgramTest, CancelAndEscapeChangeNothing)
 {
-    const std::vector<RegEntry> state =
-        std::vector<RegEntry>{Sz(L".cur", L"", L"Other.Cursor")} + Associated(ico);
+    const std::vector<RegEntry> state = std::vector<RegEntry>{Sz(L".cur", L"", L"Other.Cursor")} + Associated(ico);
     struct Case {
         const char* name;
         std::function<void(HWND)> close;
@@ -283,8 +279,8 @@ TEST_F(ProgramTest, HwndOptionMakesTheDialogOwnedAndCentredOverThatWindow)
         const std::string name = Utf8(c.arguments);
         EXPECT_EQ(0, code) << name;
         EXPECT_EQ(c.owned ? editor : nullptr, owner) << name;
-        const RECT reference = c.owned ? WindowRectOf(editor)
-                                       : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        const RECT reference =
+            c.owned ? WindowRectOf(editor) : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         const int width = placed.right - placed.left;
         const int height = placed.bottom - placed.top;
         EXPECT_EQ(reference.left + (reference.right - reference.left - width) / 2, placed.left) << name;

@@ -20,7 +20,7 @@
 
 namespace {
 
-const WORD japanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);   // 0x0411
+const WORD japanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);    // 0x0411
 const WORD englishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US); // 0x0409
 
 // A path from the build, with forward slashes and, under Wine, from the
@@ -48,8 +48,14 @@ void PrintTo(const Build& build, std::ostream* out)
     *out << build.name;
 }
 
-std::wstring X86_64Program() { return ProgramFolder() + L"glyphassoc.exe"; }
-std::wstring Win32Product() { return WindowsPath(WIN32_PRODUCT_PATH); }
+std::wstring X86_64Program()
+{
+    return ProgramFolder() + L"glyphassoc.exe";
+}
+std::wstring Win32Product()
+{
+    return WindowsPath(WIN32_PRODUCT_PATH);
+}
 
 const Build builds[] = {
     {"x86_64", X86_64Program, IMAGE_FILE_MACHINE_AMD64, "amd64"},
@@ -62,7 +68,8 @@ class Reader {
 public:
     Reader(const BYTE* data, size_t size) : data(data), size(size) {}
 
-    template <typename T> T Read()
+    template <typename T>
+    T Read()
     {
         T value{};
         if (offset + sizeof(T) > size) {
@@ -93,10 +100,7 @@ public:
             return std::wstring();
         return std::wstring(1, static_cast<wchar_t>(first)) + String();
     }
-    void AlignTo(size_t alignment)
-    {
-        offset = std::min(size, (offset + alignment - 1) / alignment * alignment);
-    }
+    void AlignTo(size_t alignment) { offset = std::min(size, (offset + alignment - 1) / alignment * alignment); }
     size_t Offset() const { return offset; }
     bool Overrun() const { return overrun; }
 
@@ -131,8 +135,7 @@ protected:
                     ? "build the 32-bit product first (cmake --preset win32 && cmake --build --preset win32,"
                       " which tools/test does), or configure the tests with -DGLYPHASSOC_WIN32_PRODUCT=<its path>"
                     : "build the target glyphassoc");
-        module = LoadLibraryExW(path.c_str(), nullptr,
-                                LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(nullptr, module) << "cannot load " << Utf8(path) << " as data, error " << GetLastError();
     }
     void TearDown() override
@@ -354,8 +357,7 @@ std::string StartTag(const std::string& text, const std::string& tag, size_t fro
 // The value of a tag's attribute, or "(none)".
 std::string Attribute(const std::string& startTag, const std::string& name)
 {
-    for (size_t at = startTag.find(name + "=\""); at != std::string::npos;
-         at = startTag.find(name + "=\"", at + 1)) {
+    for (size_t at = startTag.find(name + "=\""); at != std::string::npos; at = startTag.find(name + "=\"", at + 1)) {
         char before = startTag[at - 1];
         if (before == ' ' || before == '\n' || before == '\r' || before == '\t') {
             size_t begin = at + name.size() + 2;

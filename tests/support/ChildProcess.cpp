@@ -34,8 +34,8 @@ bool ChildProcess::Start(const std::wstring& program, const std::wstring& comman
     outputPath = tempFile;
 
     SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-    HANDLE output = CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE output = CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
@@ -47,8 +47,7 @@ bool ChildProcess::Start(const std::wstring& program, const std::wstring& comman
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
     const BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        workingFolder.empty() ? nullptr : workingFolder.c_str(),
-                                        &startup, &info);
+                                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info);
     CloseHandle(output);
     return started != FALSE;
 }
@@ -171,8 +170,7 @@ std::string ChildProcess::Output() const
     return bytes;
 }
 
-long RunProgram(const std::wstring& program, const std::wstring& commandLine, std::string* output,
-                DWORD timeoutMs)
+long RunProgram(const std::wstring& program, const std::wstring& commandLine, std::string* output, DWORD timeoutMs)
 {
     ChildProcess child;
     if (!child.Start(program, commandLine))

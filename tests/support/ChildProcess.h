@@ -29,8 +29,7 @@ public:
 
     // A visible top-level window of the process with this class and caption
     // (null: any), waited for up to timeoutMs; null when none appears.
-    HWND WaitForWindow(const wchar_t* className, const wchar_t* caption,
-                       DWORD timeoutMs = 20000) const;
+    HWND WaitForWindow(const wchar_t* className, const wchar_t* caption, DWORD timeoutMs = 20000) const;
 
     // Waits until the process waits for input (its windows are set up).
     bool WaitUntilIdle(DWORD timeoutMs = 20000) const;
@@ -47,8 +46,8 @@ private:
 };
 
 // Runs program to its end and returns its exit code (-1 on a time-out).
-long RunProgram(const std::wstring& program, const std::wstring& commandLine,
-                std::string* output = nullptr, DWORD timeoutMs = 20000);
+long RunProgram(const std::wstring& program, const std::wstring& commandLine, std::string* output = nullptr,
+                DWORD timeoutMs = 20000);
 
 // Quotes an argument for a command line when it holds a blank.
 std::wstring Quoted(const std::wstring& argument);

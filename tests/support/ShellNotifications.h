@@ -45,8 +45,8 @@ private:
         if (message == notificationMessage) {
             LONG event = 0;
             PIDLIST_ABSOLUTE* items = nullptr;
-            HANDLE lock = SHChangeNotification_Lock(reinterpret_cast<HANDLE>(wParam),
-                                                    static_cast<DWORD>(lParam), &items, &event);
+            HANDLE lock =
+                SHChangeNotification_Lock(reinterpret_cast<HANDLE>(wParam), static_cast<DWORD>(lParam), &items, &event);
             if (event & SHCNE_ASSOCCHANGED)
                 ++count;
             if (lock)
@@ -60,5 +60,3 @@ private:
     ULONG registration = 0;
     static inline int count = 0;
 };
-
-

@@ -51,8 +51,8 @@ TEST(BindingTest, WindowNeitherBoundNorAwaitedGetsDefWindowProc)
 {
     ASSERT_TRUE(ProcessTables().waitingWindows.empty());
     // A window of the class made past CreateEx: nothing waits for it.
-    ScopedWindow unbound(CreateWindowExW(0, BoundClassName(), L"unbound", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                         nullptr, GetModuleHandleW(nullptr), nullptr));
+    ScopedWindow unbound(CreateWindowExW(0, BoundClassName(), L"unbound", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                         GetModuleHandleW(nullptr), nullptr));
     ASSERT_NE(nullptr, unbound.Get());
     EXPECT_EQ(nullptr, ZWnd::LookupWindow(unbound.Get()));
     EXPECT_EQ(7, SendMessageW(unbound.Get(), WM_GETTEXTLENGTH, 0, 0));
@@ -152,8 +152,7 @@ TEST(BindingTest, CreateExBindsOnTheFirstMessage)
     Exposed object;
     const int sequence = windowSequence;
 
-    ASSERT_TRUE(
-        object.CreateEx(BoundClassName(), L"created", WS_POPUP, 0, 5, 6, 70, 80, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(object.CreateEx(BoundClassName(), L"created", WS_POPUP, 0, 5, 6, 70, 80, nullptr, nullptr, nullptr));
     ScopedWindow window(object.GetHandle());
 
     ASSERT_TRUE(IsWindow(object.GetHandle()));
@@ -181,8 +180,7 @@ TEST(BindingTest, RegisterWindowClassRefusesANameTakenByAnotherProcedure)
     EXPECT_FALSE(RegisterWindowClass(L"WindowTestTarget"));
     EXPECT_TRUE(RegisterWindowClass(L"WindowTestSecondClass"));
     ZWnd object;
-    EXPECT_TRUE(
-        object.CreateEx(L"WindowTestSecondClass", L"", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(object.CreateEx(L"WindowTestSecondClass", L"", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
     ScopedWindow window(object.GetHandle());
     EXPECT_EQ(&object, ZWnd::LookupWindow(window.Get()));
 }
@@ -190,8 +188,7 @@ TEST(BindingTest, RegisterWindowClassRefusesANameTakenByAnotherProcedure)
 TEST(BindingTest, CreateExFailsForAnUnknownClass)
 {
     ZWnd object;
-    EXPECT_FALSE(
-        object.CreateEx(L"WindowTestNoSuchClass", L"", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(object.CreateEx(L"WindowTestNoSuchClass", L"", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
     EXPECT_EQ(nullptr, object.GetHandle());
 }
 
@@ -276,8 +273,7 @@ TEST(BindingTest, DetachOfASubclassedWindowRestoresItsProcedure)
 TEST(BindingTest, DetachOfAClassBoundWindowLeavesItToDefWindowProc)
 {
     Exposed object;
-    ASSERT_TRUE(
-        object.CreateEx(BoundClassName(), L"bound", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(object.CreateEx(BoundClassName(), L"bound", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
     ScopedWindow window(object.GetHandle());
 
     EXPECT_EQ(window.Get(), object.Detach());
@@ -305,8 +301,7 @@ TEST(BindingTest, UnsubclassWithoutSubclassChangesNothing)
     EXPECT_EQ(bindings, ProcessTables().windowMap.size());
 
     ZWnd created;
-    ASSERT_TRUE(
-        created.CreateEx(BoundClassName(), L"", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(created.CreateEx(BoundClassName(), L"", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
     ScopedWindow createdWindow(created.GetHandle());
     EXPECT_EQ(nullptr, created.Unsubclass());
     EXPECT_EQ(&created, ZWnd::LookupWindow(createdWindow.Get())) << "a class binding is no subclassing";
@@ -338,8 +333,7 @@ TEST(BindingTest, TemporaryObjectsForHandles)
     EXPECT_EQ(unboundWindow.Get(), second->GetHandle());
     EXPECT_EQ(nullptr, ZWnd::LookupWindow(unboundWindow.Get()));
     EXPECT_EQ(0u, ProcessTables().windowMap.count(unboundWindow.Get()));
-    EXPECT_EQ(reinterpret_cast<LONG_PTR>(TargetProc()), ProcedureOf(unboundWindow.Get()))
-        << "never subclassed";
+    EXPECT_EQ(reinterpret_cast<LONG_PTR>(TargetProc()), ProcedureOf(unboundWindow.Get())) << "never subclassed";
 
     ZWnd* notWindow = ZWnd::WindowFromHandle(NotAWindow());
     ASSERT_NE(nullptr, notWindow);
@@ -409,8 +403,7 @@ TEST(BindingTest, TextRoundTrip)
     ScopedWindow window(CreateTarget());
     ZWnd object;
     ASSERT_TRUE(object.Attach(window.Get()));
-    const std::wstring texts[] = {L"", L"abc", L"\u95a2\u9023\u4ed8\u3051",
-                                  std::wstring(1000, L'x') + L"end"};
+    const std::wstring texts[] = {L"", L"abc", L"\u95a2\u9023\u4ed8\u3051", std::wstring(1000, L'x') + L"end"};
     for (const std::wstring& text : texts) {
         SCOPED_TRACE(Utf8(text));
         EXPECT_TRUE(object.SetText(text.c_str()));
@@ -469,8 +462,8 @@ TEST(BindingTest, CloseAsksTheWindowToCloseThroughItsSystemMenu)
         }
     };
     SysCommandProbe object;
-    ASSERT_TRUE(object.CreateEx(BoundClassName(), L"", WS_POPUP | WS_SYSMENU, 0, 0, 0, 10, 10, nullptr,
-                                nullptr, nullptr));
+    ASSERT_TRUE(
+        object.CreateEx(BoundClassName(), L"", WS_POPUP | WS_SYSMENU, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
     const HWND window = object.GetHandle();
     EXPECT_TRUE(object.Close());
     EXPECT_EQ(static_cast<WPARAM>(SC_CLOSE), object.command);

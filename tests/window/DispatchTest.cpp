@@ -40,8 +40,7 @@ public:
     void OnDestroy() override { log->push_back("OnDestroy"); }
     void OnNcDestroy() override
     {
-        log->push_back(std::string("OnNcDestroy, bound ") +
-                       (LookupWindow(GetHandle()) == this ? "yes" : "no"));
+        log->push_back(std::string("OnNcDestroy, bound ") + (LookupWindow(GetHandle()) == this ? "yes" : "no"));
     }
     void OnFinalDestroy() override
     {
@@ -68,8 +67,8 @@ TEST(DispatchTest, CreateAnswersZeroOrMinusOneWithoutDefaultProcessing)
         SCOPED_TRACE(agree ? "OnCreate agrees" : "OnCreate refuses");
         LifeProbe object;
         object.agreeToCreate = agree;
-        EXPECT_EQ(agree, object.CreateEx(BoundClassName(), L"probe", WS_POPUP, 0, 0, 0, 50, 50, nullptr,
-                                         nullptr, nullptr));
+        EXPECT_EQ(agree,
+                  object.CreateEx(BoundClassName(), L"probe", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr, nullptr));
         ScopedWindow window(object.GetHandle());
         const std::string log = object.Log();
         EXPECT_EQ(std::string::npos, log.find("DefaultProc " + Hex(WM_CREATE))) << log;
@@ -93,8 +92,7 @@ TEST(DispatchTest, CloseAsksCanCloseThenAlwaysPassesOn)
         SCOPED_TRACE(agree ? "CanClose agrees" : "CanClose refuses");
         LifeProbe object;
         object.agreeToClose = agree;
-        ASSERT_TRUE(object.CreateEx(BoundClassName(), L"probe", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr,
-                                    nullptr));
+        ASSERT_TRUE(object.CreateEx(BoundClassName(), L"probe", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr, nullptr));
         ScopedWindow window(object.GetHandle());
         object.log->clear();
 
@@ -117,11 +115,10 @@ TEST(DispatchTest, DestroyOfTheMainWindowAloneEndsTheLoop)
         SCOPED_TRACE(isMain ? "main window" : "another window");
         LifeProbe mainObject;
         LifeProbe object;
-        ASSERT_TRUE(mainObject.CreateEx(BoundClassName(), L"main", WS_POPUP, 0, 0, 0, 50, 50, nullptr,
-                                        nullptr, nullptr));
+        ASSERT_TRUE(
+            mainObject.CreateEx(BoundClassName(), L"main", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr, nullptr));
         ScopedWindow mainWindow(mainObject.GetHandle());
-        ASSERT_TRUE(object.CreateEx(BoundClassName(), L"other", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr,
-                                    nullptr));
+        ASSERT_TRUE(object.CreateEx(BoundClassName(), L"other", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr, nullptr));
         application->SetMainWindow(&mainObject);
 
         EXPECT_TRUE((isMain ? mainObject : object).Destroy());
@@ -154,8 +151,8 @@ TEST(DispatchTest, NcDestroyEndsTheBindingInOrder)
             ASSERT_TRUE(object.Attach(CreateTarget()));
             ASSERT_TRUE(object.Subclass());
         } else {
-            ASSERT_TRUE(object.CreateEx(BoundClassName(), L"probe", WS_POPUP, 0, 0, 0, 50, 50, nullptr,
-                                        nullptr, nullptr));
+            ASSERT_TRUE(
+                object.CreateEx(BoundClassName(), L"probe", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr, nullptr));
         }
         const HWND window = object.GetHandle();
         object.log->clear();
@@ -167,8 +164,8 @@ TEST(DispatchTest, NcDestroyEndsTheBindingInOrder)
         EXPECT_EQ(window, object.GetHandle()) << "the handle keeps its old value";
         EXPECT_EQ(nullptr, ZWnd::LookupWindow(window));
         const std::string log = object.Log();
-        EXPECT_NE(std::string::npos, log.find("OnNcDestroy, bound yes; DefaultProc " + Hex(WM_NCDESTROY) +
-                                              "; OnFinalDestroy, bound no"))
+        EXPECT_NE(std::string::npos,
+                  log.find("OnNcDestroy, bound yes; DefaultProc " + Hex(WM_NCDESTROY) + "; OnFinalDestroy, bound no"))
             << log;
         // The saved procedure sees the window's last message.
         EXPECT_EQ(subclassed ? 1 : 0, recording.Count(WM_NCDESTROY)) << recording.Dump();
@@ -215,8 +212,8 @@ TEST(DispatchTest, ObjectMayDeleteItselfInOnFinalDestroy)
             ASSERT_TRUE(object->Attach(CreateTarget()));
             ASSERT_TRUE(object->Subclass());
         } else {
-            ASSERT_TRUE(object->CreateEx(BoundClassName(), L"probe", WS_POPUP, 0, 0, 0, 50, 50, nullptr,
-                                         nullptr, nullptr));
+            ASSERT_TRUE(
+                object->CreateEx(BoundClassName(), L"probe", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr, nullptr));
         }
         const HWND window = object->GetHandle();
 
@@ -330,15 +327,15 @@ TEST(DispatchTest, RegisteredWheelMessageBecomesMouseWheel)
 // Item messages reach a child control's object from the dispatcher when it
 // is a ZWinControl, and from the parent's default handler when it asks for
 // owner drawing; a ZWinControl that asks gets each item twice.
-template <typename Base> class ItemProbe : public Base {
+template <typename Base>
+class ItemProbe : public Base {
 public:
     bool wantsOwnerDraw = false;
     std::vector<std::string> calls;
     bool WantsOwnerDraw() override { return wantsOwnerDraw; }
     void DrawItem(DRAWITEMSTRUCT*, ZDC* dc) override
     {
-        calls.push_back("DrawItem " +
-                        (dc ? Hex(reinterpret_cast<ULONG_PTR>(dc->GetHandle())) : std::string("null")));
+        calls.push_back("DrawItem " + (dc ? Hex(reinterpret_cast<ULONG_PTR>(dc->GetHandle())) : std::string("null")));
     }
     void MeasureItem(MEASUREITEMSTRUCT*) override { calls.push_back("MeasureItem"); }
     void DeleteItem(DELETEITEMSTRUCT*) override { calls.push_back("DeleteItem"); }
@@ -415,8 +412,7 @@ TEST(DispatchTest, ItemMessagesReachTheControlsObject)
             EXPECT_EQ(c.passedOn ? TargetResult(item.message) : 0, result);
             EXPECT_EQ(c.passedOn ? 1 : 0, recording.Count(item.message)) << recording.Dump();
             if (controlCalls) {
-                EXPECT_EQ(std::vector<std::string>(static_cast<std::size_t>(c.calls), item.call),
-                          *controlCalls);
+                EXPECT_EQ(std::vector<std::string>(static_cast<std::size_t>(c.calls), item.call), *controlCalls);
             }
         }
         if (c.control != Control::None)

@@ -49,8 +49,7 @@ const Row rows[] = {
     {WM_DESTROY, 0, 0, "OnDestroy()", R::Destroy, Base::Nothing, 0},
     {WM_MOVE, 0, xy, "OnMove(16,-1)", R::ZeroIfHandled, Base::Lowers, 0},
     {WM_SIZE, SIZE_MAXIMIZED, xy, "OnSize(2,16,65535)", R::ZeroIfHandled, Base::Lowers, 0},
-    {WM_ACTIVATE, MAKEWPARAM(WA_CLICKACTIVE, 1), other, "OnActivate(2,other,true)", R::ZeroIfHandled,
-     Base::Lowers, 0},
+    {WM_ACTIVATE, MAKEWPARAM(WA_CLICKACTIVE, 1), other, "OnActivate(2,other,true)", R::ZeroIfHandled, Base::Lowers, 0},
     {WM_SETFOCUS, peer, 0, "OnSetFocus(peer)", R::ZeroIfHandled, Base::Lowers, 0},
     {WM_KILLFOCUS, 0, 0, "OnKillFocus(null)", R::ZeroIfHandled, Base::Lowers, 0},
     {WM_PAINT, 0, 0, "OnPaint()", R::ZeroIfHandled, Base::Lowers, 0},
@@ -80,27 +79,20 @@ const Row rows[] = {
     {WM_COMMAND, MAKEWPARAM(IDOK, 0x300), peer, "OnCommand(1,768)", R::ZeroIfHandled, Base::Lowers, 0},
     {WM_SYSCOMMAND, SC_CLOSE, xy, "OnSysCommand(61536,16,-1)", R::ZeroIfHandled, Base::Lowers, 0},
     {WM_TIMER, 42, 0, "OnTimer(42)", R::Default, Base::Nothing, 0},
-    {WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 300), other, "OnHScroll(5,300,other)", R::Default, Base::Nothing,
-     0},
-    {WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0xFFFF), 0, "OnVScroll(5,65535,null)", R::Default, Base::Nothing,
-     0},
+    {WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 300), other, "OnHScroll(5,300,other)", R::Default, Base::Nothing, 0},
+    {WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0xFFFF), 0, "OnVScroll(5,65535,null)", R::Default, Base::Nothing, 0},
     {WM_INITMENU, menu, 0, "OnInitMenu(menu:0x2d0)", R::ZeroIfHandled, Base::Lowers, 0},
-    {WM_INITMENUPOPUP, menu, MAKELPARAM(3, 1), "OnInitMenuPopup(menu:0x2d0,3,true)", R::ZeroIfHandled,
-     Base::Lowers, 0},
+    {WM_INITMENUPOPUP, menu, MAKELPARAM(3, 1), "OnInitMenuPopup(menu:0x2d0,3,true)", R::ZeroIfHandled, Base::Lowers, 0},
     {WM_MENUSELECT, MAKEWPARAM(5, MF_POPUP), menu, "OnMenuSelect(5,16,0x2d0)", R::Default, Base::Lowers, 0},
     {WM_ENTERIDLE, MSGF_MENU, other, "OnEnterIdle(2,other)", R::Default, Base::Lowers, 0},
-    {WM_CTLCOLOREDIT, dc, other, "OnCtlColor(dc:0x1d0,other,1)", R::ResultIfHandled, Base::LowersAndCalls,
-     keptResult},
+    {WM_CTLCOLOREDIT, dc, other, "OnCtlColor(dc:0x1d0,other,1)", R::ResultIfHandled, Base::LowersAndCalls, keptResult},
     {WM_CTLCOLORLISTBOX, dc, other, "OnCtlColor(dc:0x1d0,other,2)", R::ResultIfHandled, Base::LowersAndCalls,
      keptResult},
-    {WM_CTLCOLORBTN, dc, other, "OnCtlColor(dc:0x1d0,other,3)", R::ResultIfHandled, Base::LowersAndCalls,
+    {WM_CTLCOLORBTN, dc, other, "OnCtlColor(dc:0x1d0,other,3)", R::ResultIfHandled, Base::LowersAndCalls, keptResult},
+    {WM_CTLCOLORDLG, dc, 0, "OnCtlColor(dc:0x1d0,null,4)", R::ResultIfHandled, Base::LowersAndCalls, keptResult},
+    {WM_CTLCOLORSCROLLBAR, dc, other, "OnCtlColor(dc:0x1d0,other,5)", R::ResultIfHandled, Base::LowersAndCalls,
      keptResult},
-    {WM_CTLCOLORDLG, dc, 0, "OnCtlColor(dc:0x1d0,null,4)", R::ResultIfHandled, Base::LowersAndCalls,
-     keptResult},
-    {WM_CTLCOLORSCROLLBAR, dc, other, "OnCtlColor(dc:0x1d0,other,5)", R::ResultIfHandled,
-     Base::LowersAndCalls, keptResult},
-    {WM_CTLCOLORSTATIC, dc, peer, "OnCtlColor(dc:0x1d0,peer,6)", R::ResultIfHandled, Base::LowersAndCalls,
-     keptResult},
+    {WM_CTLCOLORSTATIC, dc, peer, "OnCtlColor(dc:0x1d0,peer,6)", R::ResultIfHandled, Base::LowersAndCalls, keptResult},
     {WM_MOUSEMOVE, MK_LBUTTON, xy, "OnMouseMove(1,16,-1)", R::Default, Base::Lowers, 0},
     {WM_LBUTTONDOWN, MK_LBUTTON, xy, "OnLButtonDown(1,16,-1)", R::Default, Base::Lowers, 0},
     {WM_LBUTTONUP, 0, xy, "OnLButtonUp(0,16,-1)", R::Default, Base::Lowers, 0},
@@ -112,8 +104,8 @@ const Row rows[] = {
     {WM_MBUTTONUP, MK_CONTROL, xy, "OnMButtonUp(8,16,-1)", R::Default, Base::Lowers, 0},
     {WM_MBUTTONDBLCLK, MK_MBUTTON, xy, "OnMButtonDblClk(16,16,-1)", R::Default, Base::Lowers, 0},
     // Keys 8, delta -120 (one notch towards the user).
-    {WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 0xFF88), xy, "OnMouseWheel(8,-120,16,-1)", R::ZeroIfAnswered,
-     Base::Lowers, 0},
+    {WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 0xFF88), xy, "OnMouseWheel(8,-120,16,-1)", R::ZeroIfAnswered, Base::Lowers,
+     0},
     {WM_ENTERMENULOOP, 1, 0, "OnEnterMenuLoop(true)", R::ZeroIfHandled, Base::Lowers, 0},
     {WM_EXITMENULOOP, 0, 0, "OnExitMenuLoop(false)", R::ZeroIfHandled, Base::Lowers, 0},
     {WM_DROPFILES, 0x3D0, 0, "OnDropFiles(0x3d0)", R::ZeroIfHandled, Base::Lowers, 0},
@@ -130,8 +122,8 @@ const Row rows[] = {
     {WM_PRINT, dc, PRF_CLIENT, "OnPrint(dc:0x1d0,4)", R::Zero, Base::Calls, 0},
     {WM_PRINTCLIENT, dc, PRF_CHILDREN, "OnPrintClient(dc:0x1d0,16)", R::Zero, Base::Calls, 0},
     // Device FAPPCOMMAND_KEY's neighbour 0x8000 in the top bits, command 9 below, keys 4.
-    {WM_APPCOMMAND, other, static_cast<ULONG_PTR>(MAKELPARAM(MK_SHIFT, 0x8009)),
-     "OnAppCommand(other,9,32768,4)", R::OneIfHandled, Base::Lowers, 1},
+    {WM_APPCOMMAND, other, static_cast<ULONG_PTR>(MAKELPARAM(MK_SHIFT, 0x8009)), "OnAppCommand(other,9,32768,4)",
+     R::OneIfHandled, Base::Lowers, 1},
 };
 
 // Which handlers the walk uses: ZWnd itself, or a RecordingWindow in one of its modes.
@@ -165,8 +157,7 @@ Outcome Expected(const Row& row, Walk walk)
     const bool base = walk == Walk::Plain || walk == Walk::Base;
     // Default processing inside the handler itself.
     const int inner = base && (row.base == Base::LowersAndCalls || row.base == Base::Calls) ? 1 : 0;
-    const bool flagRaised =
-        walk == Walk::Keep || (base && (row.base == Base::Nothing || row.base == Base::Calls));
+    const bool flagRaised = walk == Walk::Keep || (base && (row.base == Base::Nothing || row.base == Base::Calls));
 
     switch (row.rule) {
     case R::ZeroIfHandled:
@@ -283,8 +274,7 @@ TEST_F(MessageTableTest, TableHoldsExactlyTheseRowsAndRules)
         bool known = false;
         for (const Row& row : rows)
             known = known || row.message == messageTable[i].message;
-        EXPECT_TRUE(known) << "the table handles " << Hex(messageTable[i].message)
-                           << ", which has no row here";
+        EXPECT_TRUE(known) << "the table handles " << Hex(messageTable[i].message) << ", which has no row here";
     }
 }
 

@@ -17,10 +17,10 @@ std::string Arg(bool value)
 }
 
 // Numbers print in decimal; one that is the address of the test's structure prints as "buf".
-template <typename T, typename = std::enable_if_t<std::is_integral<T>::value>> std::string Arg(T value)
+template <typename T, typename = std::enable_if_t<std::is_integral<T>::value>>
+std::string Arg(T value)
 {
-    if (argumentNames.buffer &&
-        static_cast<ULONG_PTR>(value) == reinterpret_cast<ULONG_PTR>(argumentNames.buffer))
+    if (argumentNames.buffer && static_cast<ULONG_PTR>(value) == reinterpret_cast<ULONG_PTR>(argumentNames.buffer))
         return "buf";
     return std::to_string(value);
 }
@@ -74,7 +74,8 @@ std::string Arg(POINT point)
 }
 
 // Pointers to structures print as "buf", "null" or their address.
-template <typename T> std::string Arg(T* pointer)
+template <typename T>
+std::string Arg(T* pointer)
 {
     return Arg(static_cast<const void*>(pointer));
 }
@@ -84,7 +85,8 @@ std::string Join()
     return std::string();
 }
 
-template <typename First, typename... Rest> std::string Join(const First& first, const Rest&... rest)
+template <typename First, typename... Rest>
+std::string Join(const First& first, const Rest&... rest)
 {
     std::string text = Arg(first);
     for (const std::string& more : std::initializer_list<std::string>{Arg(rest)...})
@@ -102,7 +104,8 @@ std::string RecordingWindow::Calls() const
     return text;
 }
 
-template <typename... Args> bool RecordingWindow::Record(const char* name, const Args&... args)
+template <typename... Args>
+bool RecordingWindow::Record(const char* name, const Args&... args)
 {
     calls.push_back(std::string(name) + "(" + Join(args...) + ")");
     if (mode == HandlerMode::Lower)
@@ -147,9 +150,8 @@ LRESULT RecordingWindow::OnGetDlgCode()
 
 bool RecordingWindow::OnSetCursor(ZWnd* window, UINT hitTest, UINT mouseMessage)
 {
-    return Record("OnSetCursor", window, hitTest, mouseMessage)
-               ? ZWnd::OnSetCursor(window, hitTest, mouseMessage)
-               : true;
+    return Record("OnSetCursor", window, hitTest, mouseMessage) ? ZWnd::OnSetCursor(window, hitTest, mouseMessage)
+                                                                : true;
 }
 
 void RecordingWindow::OnSetFocus(ZWnd* lostFocus)
@@ -222,8 +224,7 @@ void RecordingWindow::OnShowWindow(bool shown, LPARAM status)
 
 LRESULT RecordingWindow::OnNcCalcSize(bool calcValidRects, LPARAM lParam)
 {
-    return Record("OnNcCalcSize", calcValidRects, lParam) ? ZWnd::OnNcCalcSize(calcValidRects, lParam)
-                                                          : keptResult;
+    return Record("OnNcCalcSize", calcValidRects, lParam) ? ZWnd::OnNcCalcSize(calcValidRects, lParam) : keptResult;
 }
 
 void RecordingWindow::OnWindowPosChanging(WINDOWPOS* position)

@@ -110,5 +110,6 @@ public:
 private:
     // Logs the call and, in Lower mode, marks the message unhandled; true
     // when the base handler is to be called.
-    template <typename... Args> bool Record(const char* name, const Args&... args);
+    template <typename... Args>
+    bool Record(const char* name, const Args&... args);
 };

@@ -37,8 +37,7 @@ HWND CreateTarget(DWORD style, HWND parent, int id)
 {
     RegisterTargetClass();
     return CreateWindowExW(0, targetClass, L"target", style, 10, 10, 200, 100, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                           nullptr);
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
 WNDPROC TargetProc()
@@ -142,8 +141,7 @@ LRESULT CALLBACK HelpListener::Procedure(HWND window, UINT message, WPARAM wPara
         const COPYDATASTRUCT* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         if (copy->dwData == wineHelpMagic && copy->cbData >= sizeof(WineHelpBlock)) {
             const WineHelpBlock* block = static_cast<const WineHelpBlock*>(copy->lpData);
-            HelpRequest request = {reinterpret_cast<HWND>(wParam), block->command, block->data,
-                                   std::string()};
+            HelpRequest request = {reinterpret_cast<HWND>(wParam), block->command, block->data, std::string()};
             if (block->fileNameOffset)
                 request.file = reinterpret_cast<const char*>(block) + block->fileNameOffset;
             activeListener->requests.push_back(request);

@@ -146,28 +146,21 @@ const CentringCase centringCases[] = {
          return POINT{g.bounds.left, g.bounds.top};
      }},
     {"hidden reference: the primary screen", {200, 100}, Reference::Hidden, Nowhere, ScreenCentre},
-    {"reference that is no window: the primary screen",
-     {200, 100},
-     Reference::NotAWindow,
-     Nowhere,
-     ScreenCentre},
+    {"reference that is no window: the primary screen", {200, 100}, Reference::NotAWindow, Nowhere, ScreenCentre},
 };
 
 TEST(WindowUtilitiesTest, CentringTable)
 {
     for (const CentringCase& c : centringCases) {
         SCOPED_TRACE(c.name);
-        ScopedWindow referenceWindow(
-            CreateTarget(c.reference == Reference::Hidden ? WS_POPUP : WS_POPUP | WS_VISIBLE));
-        ScopedWindow window(
-            CreateTarget(WS_POPUP, c.reference == Reference::Owner ? referenceWindow.Get() : nullptr));
+        ScopedWindow referenceWindow(CreateTarget(c.reference == Reference::Hidden ? WS_POPUP : WS_POPUP | WS_VISIBLE));
+        ScopedWindow window(CreateTarget(WS_POPUP, c.reference == Reference::Owner ? referenceWindow.Get() : nullptr));
         ASSERT_NE(nullptr, window.Get());
         ASSERT_TRUE(SetWindowPos(window.Get(), nullptr, 3, 4, c.window.cx, c.window.cy, SWP_NOZORDER));
         const Geometry g = ReadGeometry(window.Get());
         const RECT place = c.place(g);
-        ASSERT_TRUE(SetWindowPos(referenceWindow.Get(), nullptr, place.left, place.top,
-                                 place.right - place.left, place.bottom - place.top,
-                                 SWP_NOZORDER | SWP_NOACTIVATE));
+        ASSERT_TRUE(SetWindowPos(referenceWindow.Get(), nullptr, place.left, place.top, place.right - place.left,
+                                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE));
         HWND reference = nullptr;
         switch (c.reference) {
         case Reference::Visible:
@@ -266,8 +259,7 @@ TEST(WindowUtilitiesTest, HiddenWindowMovesWithoutRedraw)
         EXPECT_NE(0, CenterWindowOver(window.Get(), nullptr));
 
         ASSERT_EQ(1, object.moves);
-        EXPECT_EQ(UINT(SWP_NOSIZE | SWP_NOZORDER), object.flags & (SWP_NOSIZE | SWP_NOZORDER))
-            << Hex(object.flags);
+        EXPECT_EQ(UINT(SWP_NOSIZE | SWP_NOZORDER), object.flags & (SWP_NOSIZE | SWP_NOZORDER)) << Hex(object.flags);
         EXPECT_EQ(visible ? 0u : UINT(SWP_NOREDRAW), object.flags & SWP_NOREDRAW) << Hex(object.flags);
         object.Detach();
     }
