@@ -171,12 +171,10 @@ void SetBox(HWND dialog, const ZFileType& type, bool checked)
     SendMessageW(GetDlgItem(dialog, type.checkBoxId), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-// What a click on the button sends its dialog. (BM_CLICK from another
-// process is not dependable under Wine: the button's simulated press needs
-// the focus, which a window of another process does not always get.)
+// A click on the button, as a user's click reaches it.
 void Click(HWND dialog, int id)
 {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
 }
 
 TEST_F(ProgramTest, OkAssociatesTheCheckedTypesBesideTheProgram)
