@@ -10,6 +10,7 @@
 #include "ChildProcess.h"
 #include "FileTypes.h"
 #include "RegistrySandbox.h"
+#include "TestFiles.h"
 #include "TestPrinters.h"
 
 namespace {
@@ -23,9 +24,7 @@ protected:
     void SetUp() override
     {
         RegistrySandbox::SetUp();
-        wchar_t temp[MAX_PATH + 1] = {};
-        GetTempPathW(MAX_PATH, temp);
-        base = std::wstring(temp) + L"glyphassoc-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+        base = TempFolder() + L"glyphassoc-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
         ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     }
 

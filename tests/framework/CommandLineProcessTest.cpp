@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "TestFiles.h"
 #include "TestPrinters.h"
 
 namespace {
@@ -51,14 +52,10 @@ TEST(ZCommandLineProcessTest, ProbeReportsItsOwnCommandLine)
 
 TEST(ZCommandLineProcessTest, UnquotedPathOfAnExistingFileIsOneArgument)
 {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"probe \u30d5\u30a9\u30eb\u30c0";
+    const std::wstring folder = TempFolder() + L"probe \u30d5\u30a9\u30eb\u30c0";
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring file = folder + L"\\a cursor.cur";
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
-    CloseHandle(handle);
+    ASSERT_TRUE(CreateEmptyFile(file));
 
     std::string output;
     const long code = RunProgram(Probe(), L"\"C:\\some folder\\probe.exe\" -HWND:42 " + file, &output);

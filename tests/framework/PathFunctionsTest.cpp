@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PathFunctions.h"
+#include "TestFiles.h"
 #include "TestPrinters.h"
 
 namespace {
@@ -112,14 +113,10 @@ TEST(PathFunctionsTest, ReplaceExtensionNeverWritesPastTheArray)
 
 TEST(PathFunctionsTest, IsExistingFileAcceptsFilesOnly)
 {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    const std::wstring directory = std::wstring(folder) + L"path test \u30a2\u30a4\u30b3\u30f3";
+    const std::wstring directory = TempFolder() + L"path test \u30a2\u30a4\u30b3\u30f3";
     CreateDirectoryW(directory.c_str(), nullptr);
     const std::wstring file = directory + L"\\an icon.ico";
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
-    CloseHandle(handle);
+    ASSERT_TRUE(CreateEmptyFile(file));
 
     EXPECT_TRUE(IsExistingFile(file.c_str()));
     EXPECT_FALSE(IsExistingFile(directory.c_str())) << "a directory is no file";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PathFunctions.h"
+#include "TestFiles.h"
 #include "TestPrinters.h"
 #include "ZCommandLine.h"
 
@@ -173,18 +174,14 @@ class ZCommandLineFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        folder = std::wstring(temp) + L"command line \u30c6\u30b9\u30c8";
+        folder = TempFolder() + L"command line \u30c6\u30b9\u30c8";
         CreateDirectoryW(folder.c_str(), nullptr);
         file = folder + L"\\an icon \u00e9.ico";
         directory = folder + L"\\a folder.ico";
-        HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, handle);
-        CloseHandle(handle);
+        ASSERT_TRUE(CreateEmptyFile(file));
         ASSERT_TRUE(CreateDirectoryW(directory.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
         ASSERT_TRUE(IsExistingFile(file.c_str()));
-        ASSERT_EQ(std::wstring::npos, std::wstring(temp).find(L' '))
+        ASSERT_EQ(std::wstring::npos, TempFolder().find(L' '))
             << "the expectations split only the blanks of the names made here";
     }
 
@@ -266,9 +263,7 @@ TEST_F(ZCommandLineFileTest, WholeRestIsNotCut)
     const std::wstring longFolder = L"\\\\?\\" + folder + L"\\" + Repeat(L'd', 200);
     const std::wstring longFile = longFolder + L"\\" + Repeat(L'n', 50) + L" " + Repeat(L'm', 50) + L".ico";
     ASSERT_TRUE(CreateDirectoryW(longFolder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-    HANDLE handle = CreateFileW(longFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
-    CloseHandle(handle);
+    ASSERT_TRUE(CreateEmptyFile(longFile));
 
     const Parsed parsed = Read(L"-x " + longFile);
     DeleteFileW(longFile.c_str());
@@ -297,11 +292,8 @@ protected:
         GetCurrentDirectoryW(MAX_PATH, previousFolder);
         ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
         // Names the generator can produce, so that the whole-rest rule fires.
-        for (const wchar_t* name : {L"ab", L"a b", L"b\u3042"}) {
-            HANDLE handle = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-            ASSERT_NE(INVALID_HANDLE_VALUE, handle);
-            CloseHandle(handle);
-        }
+        for (const wchar_t* name : {L"ab", L"a b", L"b\u3042"})
+            ASSERT_TRUE(CreateEmptyFile(name));
     }
 
     void TearDown() override

@@ -17,6 +17,7 @@
 #include "AssociationStates.h"
 #include "ChildProcess.h"
 #include "ShellNotifications.h"
+#include "TestFiles.h"
 #include "TestPrinters.h"
 #include "TestWindows.h"
 
@@ -81,9 +82,7 @@ protected:
             DeleteClassesKey(key);
 
         // The program, in a folder whose path has blanks and non-ASCII characters.
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        folder = std::wstring(temp) + L"glyph assoc \u30c6\u30b9\u30c8\\";
+        folder = TempFolder() + L"glyph assoc \u30c6\u30b9\u30c8\\";
         CreateDirectoryW(folder.c_str(), nullptr);
         program = folder + L"glyphassoc.exe";
         ASSERT_TRUE(CopyFileW((ProgramFolder() + L"glyphassoc.exe").c_str(), program.c_str(), FALSE))
