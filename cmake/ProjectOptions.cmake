@@ -12,7 +12,9 @@ target_compile_options(glyphassoc_options INTERFACE
     $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
 # Static: every program imports only DLLs that ship with Windows.
 target_link_options(glyphassoc_options INTERFACE
-    -static -Wl,--gc-sections $<$<CONFIG:MinSizeRel>:-s>)
+    -static -Wl,--gc-sections $<$<CONFIG:MinSizeRel>:-s>
+    # Reproducible: two builds of one commit are byte-identical.
+    -Wl,--no-insert-timestamp)
 
 # A GUI program whose entry is the framework's wWinMain.
 function(glyphassoc_gui_executable name)

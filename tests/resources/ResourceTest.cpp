@@ -1,7 +1,7 @@
-// The resources of the built programs, checked byte by byte: the dialog
-// template, the string table, the version block and the manifest of the
-// x86_64 build and of the 32-bit product. The files are loaded as data, so
-// the 32-bit product is checked although it cannot run here.
+// The resources of the built program, checked byte by byte: the dialog
+// template, the string table, the version block and the manifest. The program
+// is the one built beside these tests (the 32-bit product in the i686 build),
+// loaded as data.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -23,21 +23,8 @@ namespace {
 const WORD japanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);    // 0x0411
 const WORD englishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US); // 0x0409
 
-// A path from the build, with forward slashes and, under Wine, from the
-// host's root (which Wine shows as drive Z:).
-std::wstring WindowsPath(const char* path)
-{
-    std::wstring result;
-    for (const char* p = path; *p; ++p)
-        result += *p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    if (!result.empty() && result[0] == L'\\')
-        result = L"Z:" + result;
-    return result;
-}
-
 struct Build {
     const char* name;
-    std::wstring (*path)();
     WORD machine;
     const char* manifestArchitecture;
 };
@@ -48,18 +35,12 @@ void PrintTo(const Build& build, std::ostream* out)
     *out << build.name;
 }
 
-std::wstring X86_64Program()
-{
-    return ProgramFolder() + L"glyphassoc.exe";
-}
-std::wstring Win32Product()
-{
-    return WindowsPath(WIN32_PRODUCT_PATH);
-}
-
 const Build builds[] = {
-    {"x86_64", X86_64Program, IMAGE_FILE_MACHINE_AMD64, "amd64"},
-    {"win32", Win32Product, IMAGE_FILE_MACHINE_I386, "X86"},
+#ifdef _WIN64
+    {"x86_64", IMAGE_FILE_MACHINE_AMD64, "amd64"},
+#else
+    {"win32", IMAGE_FILE_MACHINE_I386, "X86"},
+#endif
 };
 
 // Sequential reader of a resource's bytes that records an overrun instead
@@ -128,13 +109,9 @@ class ResourceTest : public testing::TestWithParam<Build> {
 protected:
     void SetUp() override
     {
-        path = GetParam().path();
+        path = ProgramFolder() + L"glyphassoc.exe";
         ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()))
-            << "the program " << Utf8(path) << " is missing: "
-            << (GetParam().machine == IMAGE_FILE_MACHINE_I386
-                    ? "build the 32-bit product first (cmake --preset win32 && cmake --build --preset win32,"
-                      " which tools/test does), or configure the tests with -DGLYPHASSOC_WIN32_PRODUCT=<its path>"
-                    : "build the target glyphassoc");
+            << "the program " << Utf8(path) << " is missing: build the target glyphassoc";
         module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(nullptr, module) << "cannot load " << Utf8(path) << " as data, error " << GetLastError();
     }

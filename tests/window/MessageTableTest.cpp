@@ -22,7 +22,7 @@ const ULONG_PTR notAWindow = 0x4321;
 const ULONG_PTR dc = 0x1D0;
 const ULONG_PTR menu = 0x2D0;
 // Low word 0x0010 and high word 0xFFFF: 16 and 65535 unsigned, x 16 and y -1 signed.
-const LPARAM xy = static_cast<LPARAM>(static_cast<DWORD>(MAKELPARAM(0x0010, 0xFFFF)));
+const ULONG_PTR xy = static_cast<DWORD>(MAKELPARAM(0x0010, 0xFFFF));
 
 // What the ZWnd handler of a row does about default processing.
 enum class Base {
@@ -324,8 +324,8 @@ TEST_F(MessageTableTest, MessagesWithoutRowGoStraightToDefaultProcessing)
         {WM_NEXTDLGCTL, 1, 0},
         {WM_NCCREATE, 0, reinterpret_cast<LPARAM>(structure)},
         {WM_NCACTIVATE, 1, 0},
-        {WM_SYSKEYDOWN, VK_MENU, xy},
-        {WM_MOUSEHWHEEL, MAKEWPARAM(0, 120), xy},
+        {WM_SYSKEYDOWN, VK_MENU, static_cast<LPARAM>(xy)},
+        {WM_MOUSEHWHEEL, MAKEWPARAM(0, 120), static_cast<LPARAM>(xy)},
         {WM_USER + 5, 6, 7},
         {WM_APP, 8, 9},
         {registered, 10, 11},
