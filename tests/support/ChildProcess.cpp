@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "TestDesktop.h"
+
 std::wstring ProgramFolder()
 {
     std::vector<wchar_t> path(32768);
@@ -43,6 +45,9 @@ bool ChildProcess::Start(const std::wstring& program, const std::wstring& comman
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = output;
     startup.hStdError = output;
+    // On the test's own desktop, where it finds the child's windows.
+    std::wstring desktop = ThreadDesktopName();
+    startup.lpDesktop = &desktop[0];
 
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');

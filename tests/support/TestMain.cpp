@@ -2,6 +2,7 @@
 // resource and instance handles are those of the test program.
 #include <gtest/gtest.h>
 
+#include "TestDesktop.h"
 #include "ZApplication.h"
 
 namespace {
@@ -18,5 +19,7 @@ TestApplication application;
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    if (!UseDesktopOfOwn())
+        return 1;
     return RUN_ALL_TESTS();
 }
