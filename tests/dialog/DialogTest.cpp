@@ -220,6 +220,66 @@ TEST(DialogTest, DefaultInitialisationCentresOverTheParent)
     DestroyWindow(parent);
 }
 
+TEST(DialogTest, DefaultInitialisationCentresOverAChildParentNotItsTopLevelWindow)
+{
+    // The dialog manager makes the child's top-level window the owner; the
+    // dialog still centres over the child itself.
+    HWND topLevel = NewPopup(L"top level", WS_POPUP | WS_VISIBLE, 40, 30, 720, 560);
+    ASSERT_NE(nullptr, topLevel);
+    HWND child = CreateWindowExW(0, L"STATIC", L"child", WS_CHILD | WS_VISIBLE, 420, 340, 280, 200, topLevel, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, child);
+    const RECT area = WindowRectOf(child);
+
+    RecordingDialog dialog(child, IDD_TEST_WITH_FONT);
+    RECT placed = {};
+    HWND owner = nullptr;
+    dialog.script = [&](HWND window) {
+        placed = WindowRectOf(window);
+        owner = GetParent(window);
+        Click(window, IDCANCEL);
+    };
+    dialog.DoModal(0);
+    const int width = placed.right - placed.left;
+    const int height = placed.bottom - placed.top;
+    EXPECT_EQ(topLevel, owner);
+    EXPECT_EQ(area.left + (area.right - area.left - width) / 2, placed.left);
+    EXPECT_EQ(area.top + (area.bottom - area.top - height) / 2, placed.top);
+    DestroyWindow(topLevel);
+}
+
+// What OnInitDialog answers is what the dialog manager gets for
+// WM_INITDIALOG (true: it puts the focus on the first control itself), on
+// both routes the message can take.
+TEST(DialogTest, OnInitDialogAnswerReachesTheDialogManager)
+{
+    class Answering : public ZDialog {
+    public:
+        explicit Answering(bool answer) : ZDialog(nullptr, IDD_TEST_MISSING), answer(answer) {}
+        bool OnInitDialog() override
+        {
+            ZDialog::OnInitDialog();
+            return answer;
+        }
+
+    private:
+        bool answer;
+    };
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer ? "answering true" : "answering false");
+        HWND window = NewPopup(L"");
+        Answering dialog(answer);
+        dialog.RegisterWaitingDialog();
+        // Bound on WM_INITDIALOG: the dialog procedure returns the answer.
+        EXPECT_EQ(answer ? TRUE : FALSE, ZDialog::DialogProcEntry(window, WM_INITDIALOG, 0, 0));
+        ASSERT_EQ(&dialog, ZWnd::LookupWindow(window));
+        // Bound earlier: WM_INITDIALOG comes through the subclassed window procedure.
+        EXPECT_EQ(answer ? TRUE : FALSE, SendMessageW(window, WM_INITDIALOG, 0, 0));
+        dialog.Detach();
+        DestroyWindow(window);
+    }
+}
+
 TEST(DialogTest, WithoutParentTheDialogCentresOnTheScreen)
 {
     RecordingDialog dialog(nullptr, IDD_TEST_WITH_FONT);

@@ -19,6 +19,11 @@ TEST(ParentWindowOptionTest, TheLastHwndOptionDecides)
     const std::wstring o = HandleDecimal(owner);
     const std::wstring x = HandleDecimal(other);
     const std::wstring g = HandleDecimal(gone);
+    // Beyond the 32-bit range, with the owner's handle in the low 32 bits
+    // (a 64-bit conversion, or one that wraps, would find the owner there).
+    const long long ownerValue = static_cast<long>(reinterpret_cast<LONG_PTR>(owner));
+    const std::wstring above = std::to_wstring(0x100000000LL + ownerValue);
+    const std::wstring below = std::to_wstring(ownerValue - 0x100000000LL);
 
     struct Case {
         std::wstring line;
@@ -38,6 +43,8 @@ TEST(ParentWindowOptionTest, TheLastHwndOptionDecides)
         {L"/HWND:0", nullptr},
         {L"/HWND:" + g, nullptr},                 // a window that no longer exists
         {L"/HWND:99999999999999999999", nullptr}, // clamped to the largest 32-bit value
+        {L"/HWND:" + above, nullptr},             // clamped, not wrapped
+        {L"/HWND:" + below, nullptr},             // clamped to the smallest 32-bit value
         {L"/HWND:" + o + L" /HWND:" + g, nullptr},
         {L"/HWND:" + g + L" /HWND:" + o, owner},
         {L"/HWND:" + o + L" /HWND:" + x, other},

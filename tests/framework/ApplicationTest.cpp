@@ -107,6 +107,32 @@ private:
     int id;
 };
 
+// A bound window that is the application's main window for one test.
+class ScopedMainWindow {
+public:
+    explicit ScopedMainWindow(ZWnd* object = nullptr) : object(object ? object : &ownObject)
+    {
+        window = CreateWindowExW(0, L"STATIC", L"main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+        this->object->Attach(window);
+        this->object->Subclass();
+        GetApplication()->SetMainWindow(this->object);
+    }
+    ~ScopedMainWindow()
+    {
+        GetApplication()->SetMainWindow(nullptr);
+        object->Detach();
+        DestroyWindow(window);
+    }
+    ScopedMainWindow(const ScopedMainWindow&) = delete;
+    ScopedMainWindow& operator=(const ScopedMainWindow&) = delete;
+
+private:
+    ZWnd ownObject;
+    ZWnd* object;
+    HWND window = nullptr;
+};
+
 TEST(ApplicationTest, TemporaryObjectsAreDeletedInOrderAndNullsSkipped)
 {
     std::vector<int> log;
@@ -151,6 +177,80 @@ TEST(ApplicationTest, QuitCodeEndsRunAndBecomesItsResult)
 
     application->SetMainWindow(nullptr);
     DestroyWindow(window);
+}
+
+TEST(ApplicationTest, RunWithoutLoopResetsTheExitCodeOfAnEarlierRun)
+{
+    ScopedMainWindow mainWindow;
+    ZApplication* application = GetApplication();
+    PostQuitMessage(5);
+    ASSERT_EQ(5, application->Run());
+
+    application->SetMainWindow(nullptr);
+    EXPECT_EQ(0, application->Run()) << "no loop: the exit code is 0, not the last quit code";
+    EXPECT_EQ(0, application->GetExitCode());
+}
+
+// Makes a temporary object in each of the loop's kinds of pass (a dispatched
+// message, an idle call) and looks at the next idle call whether it is gone.
+class TemporaryMaker : public ZWnd {
+public:
+    explicit TemporaryMaker(std::vector<int>& log) : log(log) {}
+
+    std::vector<std::vector<int>> deletedAtIdle; // the log as each idle call found it
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP) {
+            AddTemporaryObject(new LoggedObject(log, 1));
+            return 0;
+        }
+        return ZWnd::WindowProc(message, wParam, lParam);
+    }
+
+    bool OnIdle() override
+    {
+        deletedAtIdle.push_back(log);
+        if (deletedAtIdle.size() == 1) {
+            AddTemporaryObject(new LoggedObject(log, 2));
+            return true;
+        }
+        PostQuitMessage(0);
+        return false;
+    }
+
+private:
+    std::vector<int>& log;
+};
+
+TEST(ApplicationTest, TemporaryObjectsMadeWhileRunLoopsGoAfterTheirPass)
+{
+    std::vector<int> log;
+    TemporaryMaker maker(log);
+    ScopedMainWindow mainWindow(&maker);
+    ZApplication* application = GetApplication();
+    application->AddIdleWindow(&maker);
+    PostMessageW(maker.GetHandle(), WM_APP, 0, 0);
+
+    EXPECT_EQ(0, application->Run());
+    application->RemoveIdleWindow(&maker);
+
+    // The message's object is gone by the first idle call, the first idle
+    // call's object by the second.
+    EXPECT_EQ((std::vector<std::vector<int>>{{1}, {1, 2}}), maker.deletedAtIdle);
+}
+
+TEST(ApplicationTest, EntryStoresTheShowCommand)
+{
+    ZApplication* application = GetApplication();
+    const HINSTANCE self = GetModuleHandleW(nullptr);
+    wchar_t noArguments[] = L"";
+    for (const int showCommand : {SW_SHOWMINNOACTIVE, SW_SHOWMAXIMIZED, SW_SHOWDEFAULT, SW_HIDE}) {
+        // The test application's InitInstance agrees and sets no main window.
+        EXPECT_EQ(0, wWinMain(self, nullptr, noArguments, showCommand));
+        EXPECT_EQ(showCommand, application->GetShowCommand());
+        EXPECT_EQ(self, application->GetHandle());
+    }
 }
 
 TEST(ApplicationTest, Windows95RuleOnVersionInfo)

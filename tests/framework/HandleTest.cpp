@@ -2,8 +2,11 @@
 // few places where a handle object does release what it holds.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "KernelCallLog.h"
 #include "TestPrinters.h"
 #include "ZDC.h"
 #include "ZMenu.h"
@@ -125,13 +128,70 @@ TEST(HandleTest, MutexWithoutHandleCallsNothing)
     ZMutex empty;
     EXPECT_EQ(nullptr, empty.GetHandle());
     EXPECT_FALSE(empty.IsValid());
-    // Nothing to observe but that destruction of empty mutexes is harmless.
+    KernelCallLog log;
+    ASSERT_TRUE(log.Installed());
     {
         ZMutex zero;
     }
     {
         ZMutex invalid;
         EXPECT_FALSE(invalid.Attach(INVALID_HANDLE_VALUE));
+    }
+    EXPECT_EQ(std::vector<std::string>(), log.Calls());
+}
+
+// After Close or Detach a kernel handle object holds INVALID_HANDLE_VALUE:
+// it is then empty, a mutex's destructor releases nothing, and Close still
+// hands the value to CloseHandle (only 0 is skipped).
+TEST(HandleTest, EmptiedByCloseOrDetachHoldsTheInvalidValue)
+{
+    struct Case {
+        const char* name;
+        bool mutexObject; // a ZMutex, else a plain ZWinHandle
+        bool detach;      // emptied by Detach, else by Close
+    };
+    const Case cases[] = {
+        {"ZMutex after Close", true, false},
+        {"ZMutex after Detach", true, true},
+        {"ZWinHandle after Close", false, false},
+        {"ZWinHandle after Detach", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HANDLE mutex = CreateMutexW(nullptr, TRUE, nullptr);
+        ASSERT_NE(nullptr, mutex);
+        std::vector<std::string> calls;
+        {
+            KernelCallLog log;
+            ASSERT_TRUE(log.Installed());
+            std::unique_ptr<ZWinHandle> object(c.mutexObject ? new ZMutex : new ZWinHandle(nullptr));
+            ASSERT_TRUE(object->Attach(mutex));
+            if (c.detach)
+                EXPECT_EQ(mutex, object->Detach());
+            else
+                EXPECT_TRUE(object->Close());
+            EXPECT_EQ(INVALID_HANDLE_VALUE, object->GetHandle());
+            EXPECT_FALSE(object->IsValid());
+            EXPECT_EQ(INVALID_HANDLE_VALUE, object->Detach()) << "an empty object detaches the invalid value";
+            EXPECT_FALSE(object->Attach(INVALID_HANDLE_VALUE));
+            EXPECT_EQ(INVALID_HANDLE_VALUE, object->GetHandle());
+
+            EXPECT_TRUE(object->Close());
+            EXPECT_EQ(INVALID_HANDLE_VALUE, object->GetHandle());
+            object.reset();
+            calls = log.Calls();
+        }
+
+        std::vector<std::string> expected;
+        if (!c.detach)
+            expected.push_back(KernelCallLog::Call("CloseHandle", mutex));
+        expected.push_back(KernelCallLog::Call("CloseHandle", INVALID_HANDLE_VALUE));
+        EXPECT_EQ(expected, calls) << "no ReleaseMutex, and one CloseHandle per Close";
+
+        if (c.detach) {
+            EXPECT_TRUE(ReleaseMutex(mutex)) << "the detached mutex is still held and open";
+            CloseHandle(mutex);
+        }
     }
 }
 

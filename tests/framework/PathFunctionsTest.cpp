@@ -100,6 +100,9 @@ TEST(PathFunctionsTest, ReplaceExtensionNeverWritesPastTheArray)
         {noExtension, L".hlp", 0, noExtension},                                    // append past the end
         {exactFit, L".hlp", 1, exactFit.substr(0, exactFit.size() - 4) + L".hlp"}, // fits exactly
         {noExtension, L".h", 1, noExtension + L".h"},                              // 259 characters
+        // 260 characters: the terminating NUL would land right behind the array.
+        {exactFit, L".hlpx", 0, exactFit},
+        {noExtension, L".hl", 0, noExtension},
     };
     for (const Case& c : cases) {
         Guarded buffer;

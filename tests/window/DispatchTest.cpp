@@ -439,6 +439,93 @@ TEST(DispatchTest, ItemMessageWithoutStructureCallsNoHandler)
     parent.Detach();
 }
 
+// WM_MEASUREITEM names its control only by the id in wParam; the structure's
+// CtlID may say something else (the dialog manager does not check it) and
+// must not decide which control's object measures the item.
+TEST(DispatchTest, MeasureItemFindsTheControlByWParam)
+{
+    const int controlId = 7;
+    const int strayId = 8;
+    struct Case {
+        const char* name;
+        bool winControl; // the route through the dispatcher, else the parent's default handler
+    };
+    for (const Case c : {Case{"ZWinControl", true}, Case{"ZWnd asking for owner drawing", false}}) {
+        SCOPED_TRACE(c.name);
+        ScopedWindow parentWindow(CreateTarget());
+        ZWnd parent;
+        ASSERT_TRUE(parent.Attach(parentWindow.Get()));
+        ASSERT_TRUE(parent.Subclass());
+        ItemProbe<ZWinControl> winControls[2];
+        ItemProbe<ZWnd> plainWindows[2];
+        ZWnd* controls[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const HWND child = CreateTarget(WS_CHILD, parentWindow.Get(), i == 0 ? controlId : strayId);
+            ASSERT_NE(nullptr, child);
+            plainWindows[i].wantsOwnerDraw = true;
+            controls[i] = c.winControl ? static_cast<ZWnd*>(&winControls[i]) : &plainWindows[i];
+            ASSERT_TRUE(controls[i]->Attach(child));
+            ASSERT_TRUE(controls[i]->Subclass());
+        }
+
+        MEASUREITEMSTRUCT measure = {};
+        measure.CtlType = ODT_LISTBOX;
+        measure.CtlID = strayId;
+        TargetRecording recording;
+        EXPECT_EQ(c.winControl ? TargetResult(WM_MEASUREITEM) : 0,
+                  SendMessageW(parentWindow.Get(), WM_MEASUREITEM, controlId, reinterpret_cast<LPARAM>(&measure)));
+
+        const std::vector<std::string> measured = {"MeasureItem"};
+        EXPECT_EQ(measured, c.winControl ? winControls[0].calls : plainWindows[0].calls) << "the control of wParam";
+        EXPECT_TRUE((c.winControl ? winControls[1].calls : plainWindows[1].calls).empty()) << "the control of CtlID";
+        for (ZWnd* control : controls)
+            control->Detach();
+        parent.Detach();
+    }
+}
+
+// The default OnEraseBkgnd asks the virtual EraseBackground, so a class that
+// overrides only EraseBackground decides the message.
+TEST(DispatchTest, EraseBackgroundOverrideDecidesThroughTheDefaultOnEraseBkgnd)
+{
+    class Eraser : public ZWnd {
+    public:
+        bool callBase = false;
+        std::vector<HDC> erased;
+        bool EraseBackground(ZDC* dc) override
+        {
+            erased.push_back(dc ? dc->GetHandle() : nullptr);
+            return callBase ? ZWnd::EraseBackground(dc) : true;
+        }
+    };
+    struct Case {
+        const char* name;
+        bool callBase;
+        LRESULT result;
+        int passedOn;
+    };
+    const Case cases[] = {
+        {"override erasing itself", false, 1, 0},
+        {"override calling the base", true, TargetResult(WM_ERASEBKGND), 1},
+    };
+    const HDC fakeDC = reinterpret_cast<HDC>(static_cast<INT_PTR>(0x1D0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedWindow window(CreateTarget());
+        Eraser object;
+        object.callBase = c.callBase;
+        ASSERT_TRUE(object.Attach(window.Get()));
+        ASSERT_TRUE(object.Subclass());
+        TargetRecording recording;
+
+        EXPECT_EQ(c.result, SendMessageW(window.Get(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(fakeDC), 0));
+        EXPECT_EQ(std::vector<HDC>{fakeDC}, object.erased);
+        EXPECT_EQ(c.passedOn, recording.Count(WM_ERASEBKGND)) << recording.Dump();
+        object.Detach();
+        DeleteTemporaryObjects();
+    }
+}
+
 // A handler that sends a message to its own window starts a nested run with
 // a flag of its own; the outer run's base handler then marks the outer flag,
 // and default processing passes the outer message on, not the nested one.
