@@ -10,24 +10,17 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
         message(FATAL_ERROR "The tests need Wine's 64-bit loader (Debian package wine64)")
     endif()
     # One loader runs the programs and keeps the prefix.
-    set(WINE_PROGRAM ${WINE64_PROGRAM})
-    set(WINE_EMULATION "")
+    set(WINE_SETUP "WINE='${WINE64_PROGRAM}'
+WINE64='${WINE64_PROGRAM}'
+export WINESERVER='${WINESERVER_PROGRAM}'")
 else()
     set(GLYPHASSOC_WINE32_RUNTIME "${PROJECT_SOURCE_DIR}/build/wine32"
         CACHE PATH "The 32-bit Wine runtime that tools/setup-wine32 makes")
-    set(wine32_loaders ${GLYPHASSOC_WINE32_RUNTIME}/root/usr/lib/wine)
-    if(NOT EXISTS ${GLYPHASSOC_WINE32_RUNTIME}/ready OR NOT WINESERVER_PROGRAM)
+    if(NOT EXISTS ${GLYPHASSOC_WINE32_RUNTIME}/environment OR NOT WINESERVER_PROGRAM)
         message(FATAL_ERROR "The 32-bit tests need the emulated 32-bit Wine in "
                             "${GLYPHASSOC_WINE32_RUNTIME}: run tools/setup-wine32 (tools/test does)")
     endif()
-    # The i386 loader (through qemu) runs the programs; the copy of the host's
-    # wine64 beside it keeps the prefix, so that both halves of WoW64 are set up.
-    set(WINE_PROGRAM ${wine32_loaders}/wine)
-    set(WINE64_PROGRAM ${wine32_loaders}/wine64)
-    # The 64-bit side finds the i386 DLLs here; the i386 loader may not re-run
-    # itself through the preloader, which qemu could not start.
-    set(WINE_EMULATION "export WINEDLLPATH='${GLYPHASSOC_WINE32_RUNTIME}/root/usr/lib/i386-linux-gnu/wine'
-export WINELOADERNOEXEC=1")
+    set(WINE_SETUP ". '${GLYPHASSOC_WINE32_RUNTIME}/environment'")
 endif()
 
 set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
