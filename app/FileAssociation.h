@@ -6,6 +6,10 @@
 // named before the editor took it over.
 constexpr const wchar_t* backupValueName = L"Glyphix4.Backup";
 
+// The subkey of an extension's key whose value names are the ProgIDs that
+// "Open with" offers for it.
+constexpr const wchar_t* openWithProgIdsKey = L"OpenWithProgids";
+
 // The editor's program, expected in the utility's own folder.
 constexpr const wchar_t* editorFileName = L"glyphed.exe";
 
@@ -18,9 +22,12 @@ ZString ReadClassesRootValue(const wchar_t* subKey, const wchar_t* valueName);
 bool IsFileAssociated(const wchar_t* extension, const wchar_t* progId);
 
 // Associates the extension with the editor under progId (associate true),
-// keeping the ProgID it named before, or releases it and puts that ProgID back.
-// iconIndex is fileIsItsOwnIcon or an icon index into the editor's program.
-// The shell is not told; the caller does that once after a batch.
+// keeping the default value it had before and listing progId under "Open
+// with", or releases an extension that names progId and puts that value back
+// as it was. An extension that names anything else is not released: nothing
+// of it changes. iconIndex is fileIsItsOwnIcon or an icon index into the
+// editor's program. The shell is not told; the caller does that once after a
+// batch.
 void SetFileAssociation(const wchar_t* extension, bool associate, const wchar_t* description, int iconIndex,
                         const wchar_t* progId);
 

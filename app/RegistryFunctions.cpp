@@ -1,5 +1,9 @@
 #include "RegistryFunctions.h"
 
+#include <string.h>
+
+#include <utility>
+
 namespace {
 
 // A key this file opened; closed on every path out.
@@ -134,4 +138,47 @@ int DeleteRegKeyIfEmpty(HKEY root, const wchar_t* subKey)
     if (subKeys != 0 || values != 0)
         return 0;
     return RegDeleteKeyW(root, subKey) == ERROR_SUCCESS ? 1 : 0;
+}
+
+int ReadRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, DWORD maxBytes, RegValue& value)
+{
+    value = RegValue();
+    if (!subKey) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    OpenKey key;
+    LONG error = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, key.Receive());
+    if (error == ERROR_SUCCESS) {
+        // One spare byte: a data pointer is passed even for maxBytes 0, which
+        // would otherwise only ask for the size.
+        std::vector<BYTE> data(maxBytes + 1);
+        DWORD size = maxBytes;
+        DWORD type = REG_NONE;
+        error = RegQueryValueExW(key, valueName, nullptr, &type, data.data(), &size);
+        if (error == ERROR_SUCCESS) {
+            data.resize(size);
+            value.type = type;
+            value.data = std::move(data);
+            return 1;
+        }
+    }
+    SetLastError(static_cast<DWORD>(error));
+    return 0;
+}
+
+int WriteRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, const RegValue& value)
+{
+    OpenKey key;
+    if (RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.Receive(),
+                        nullptr) != ERROR_SUCCESS)
+        return 0;
+    // RegSetValueExW stores one more character of a string type whose data
+    // does not end in a NUL when a NUL follows the data in memory. The copy
+    // is followed by bytes that are not zero, so the data is stored as it is.
+    const DWORD size = static_cast<DWORD>(value.data.size());
+    std::vector<BYTE> source(size + 2, 0xFF);
+    if (size)
+        memcpy(source.data(), value.data.data(), size);
+    return RegSetValueExW(key, valueName, 0, value.type, source.data(), size) == ERROR_SUCCESS ? 1 : 0;
 }

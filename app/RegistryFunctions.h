@@ -2,9 +2,17 @@
 
 #include <windows.h>
 
-// String values and key trees below an open root key. Each call opens what it
-// needs and closes it again; the root is never closed. Results are 1 for
-// success and 0 for failure. A null value name means the key's default value.
+#include <vector>
+
+// Values and key trees below an open root key. Each call opens what it needs
+// and closes it again; the root is never closed. Results are 1 for success
+// and 0 for failure. A null value name means the key's default value.
+
+// A value as the registry stores it: its type and its bytes.
+struct RegValue {
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+};
 
 // Stores text as a REG_SZ value, creating root\subKey and every missing key on
 // the way. A null text stores the empty string.
@@ -32,3 +40,12 @@ int DeleteRegSubKeyTree(HKEY root, const wchar_t* parentKey, const wchar_t* chil
 
 // Removes root\subKey only when it holds neither values nor subkeys.
 int DeleteRegKeyIfEmpty(HKEY root, const wchar_t* subKey);
+
+// Reads a value's type and bytes exactly as stored, when they take at most
+// maxBytes. On 0 GetLastError tells why: ERROR_FILE_NOT_FOUND when the key or
+// value is missing, ERROR_MORE_DATA when the value holds more than maxBytes.
+int ReadRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, DWORD maxBytes, RegValue& value);
+
+// Stores value with exactly its type and bytes, creating root\subKey and every
+// missing key on the way.
+int WriteRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, const RegValue& value);

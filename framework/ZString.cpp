@@ -129,12 +129,18 @@ ZString& ZString::Format(const wchar_t* format, ...)
     va_start(arguments, format);
     vswprintf_s(buffer.data(), buffer.size(), format, arguments);
     va_end(arguments);
+    // A buffer still out is done with, or a later commit would bring back
+    // the text it held in place of the formatted one.
+    CommitWriteBuffer();
     text = buffer.data();
     return *this;
 }
 
 ZString& ZString::RemoveFileName()
 {
+    // The path written into a buffer still out is the one to cut; a later
+    // commit would otherwise undo the cut.
+    CommitWriteBuffer();
     // Cut in place rather than through a MAX_PATH buffer, so that a longer
     // path keeps its directory whole.
     text.erase(static_cast<size_t>(FindFileNamePart(text.c_str()) - text.c_str()));

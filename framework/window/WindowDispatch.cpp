@@ -117,14 +117,26 @@ LRESULT ZWnd::DefaultProcessing(ZWnd* object, HWND window, UINT message, WPARAM 
 
 LRESULT ZWnd::EndBindingOnNcDestroy(ZWnd* object, HWND window, WPARAM wParam, LPARAM lParam)
 {
-    // Runs while prevWndProc still holds a subclassed window's procedure,
-    // which needs WM_NCDESTROY too (the dialog manager frees its data then).
-    const LRESULT result = DefaultProcessing(object, window, WM_NCDESTROY, wParam, lParam);
-    if (LookupWindow(window) != object)
-        return result;
-    if (!object->Unsubclass())
-        object->RemoveBinding(window);
-    object->WinHelp(0, HELP_QUIT);
+    // The object lives at least until OnFinalDestroy, also when OnNcDestroy
+    // has already ended the binding (Unsubclass, Detach): the help file is
+    // released and OnFinalDestroy runs all the same.
+    LRESULT result = 0;
+    if (LookupWindow(window) == object) {
+        // Runs while prevWndProc still holds a subclassed window's procedure,
+        // which needs WM_NCDESTROY too (the dialog manager frees its data then).
+        result = DefaultProcessing(object, window, WM_NCDESTROY, wParam, lParam);
+        if (LookupWindow(window) == object && !object->Unsubclass())
+            object->RemoveBinding(window);
+    } else {
+        // The procedure the window has now is the one put back, and it needs
+        // the message for the same reason. WindowProcEntry there would bind
+        // the dying window to whatever object waits.
+        const auto procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+        result = procedure && procedure != WindowProcEntry
+                     ? CallWindowProcW(procedure, window, WM_NCDESTROY, wParam, lParam)
+                     : DefWindowProcW(window, WM_NCDESTROY, wParam, lParam);
+    }
+    WinHelpFor(window, 0, HELP_QUIT);
     // May delete the object: nothing touches it afterwards.
     object->OnFinalDestroy();
     return result;

@@ -91,8 +91,13 @@ int ZWnd::CenterWindow(HWND reference)
 // windows.h makes this member WinHelpW, hence the explicit global call.
 bool ZWnd::WinHelp(ULONG_PTR data, UINT command)
 {
+    return WinHelpFor(handleRef, data, command);
+}
+
+bool ZWnd::WinHelpFor(HWND window, ULONG_PTR data, UINT command)
+{
     // Without an application object there is no help file to name.
     const ZApplication* application = GetApplication();
     const ZString helpFile = application ? application->GetHelpFile() : ZString();
-    return ::WinHelpW(handleRef, application ? helpFile.c_str() : nullptr, command, data) != FALSE;
+    return ::WinHelpW(window, application ? helpFile.c_str() : nullptr, command, data) != FALSE;
 }

@@ -184,6 +184,8 @@ protected:
 private:
     static LRESULT DefaultProcessing(ZWnd* window, HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT EndBindingOnNcDestroy(ZWnd* window, HWND handle, WPARAM wParam, LPARAM lParam);
+    // WinHelp for a window the object may no longer hold.
+    static bool WinHelpFor(HWND window, ULONG_PTR data, UINT command);
     static void ForgetWaiting(ZWnd* window);
     bool IsBound() const;
     void RemoveBinding(HWND window);

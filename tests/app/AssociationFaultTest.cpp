@@ -17,12 +17,12 @@ namespace {
 
 const std::wstring backup = backupValueName;
 
-// A value read straight from the scratch key, past the code under test.
-bool ReadRaw(HKEY root, const std::wstring& key, const wchar_t* name, std::wstring& text)
+// A value's text read straight from the scratch key, past the code under test.
+bool ReadText(HKEY root, const std::wstring& key, const wchar_t* name, std::wstring& text)
 {
     wchar_t buffer[2048] = {};
     DWORD size = sizeof(buffer) - sizeof(wchar_t);
-    if (RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
+    if (RegGetValueW(root, key.c_str(), name, RRF_RT_ANY | RRF_NOEXPAND, nullptr, buffer, &size) != ERROR_SUCCESS)
         return false;
     text = buffer;
     return true;
@@ -41,8 +41,9 @@ struct FaultCase {
     const char* name;
     bool associate;
     std::vector<RegEntry> start;
-    std::vector<RegEntry> end; // after a run without faults
-    bool keepsQ;               // the start holds the other program's ProgID "Q.File"
+    std::vector<RegEntry> end;      // after a run without faults
+    std::vector<RegEntry> previous; // the default value another program set, if any
+    std::vector<RegEntry> others;   // other programs' entries, each to stay as it is
 };
 
 std::vector<FaultCase> FaultCases(const ZFileType& type)
@@ -50,20 +51,67 @@ std::vector<FaultCase> FaultCases(const ZFileType& type)
     const std::wstring e = type.extension;
     const std::wstring p = type.progId;
     const std::vector<RegEntry> editor = EditorProgIdKey(type);
-    const std::vector<RegEntry> other = OtherSoftwareEntries(e);
-    const std::vector<RegEntry> q = ForeignProgIdKey(L"Q.File");
-    const std::vector<RegEntry> associatedWithBackup =
-        std::vector<RegEntry>{Sz(e, L"", p), Sz(e, backup, L"Q.File")} + other + q + editor;
+    const std::vector<RegEntry> ours = AssociatedExtension(type);
+    const std::vector<RegEntry> others = OtherSoftwareEntries(e) + ForeignProgIdKey(L"Q.File");
+    const RegEntry q = Sz(e, L"", L"Q.File");
+    const RegEntry multi = MultiSz(e, L"", {L"Q.File", L"R.File"});
+    const RegEntry zero = Dword(e, L"", 0);
+    const RegEntry empty = Sz(e, L"", L"");
+    const RegEntry binary = Raw(e, L"", REG_BINARY, {0x51, 0, 0x2E});
+    auto kept = [&](const RegEntry& value) { return std::vector<RegEntry>{Moved(value, e, backup)}; };
+    auto associatedOver = [&](const RegEntry& value) { return ours + kept(value) + others + editor; };
     return {
-        {"associate over another program's ProgID", true, std::vector<RegEntry>{Sz(e, L"", L"Q.File")} + other + q,
-         associatedWithBackup, true},
-        {"associate again", true, associatedWithBackup, associatedWithBackup, true},
-        {"release to the backed-up ProgID", false, associatedWithBackup,
-         std::vector<RegEntry>{Sz(e, L"", L"Q.File")} + other + q, true},
-        {"release without backup", false, std::vector<RegEntry>{Sz(e, L"", p)} + other + editor, other, false},
-        {"release of another program's ProgID", false,
-         std::vector<RegEntry>{Sz(e, L"", L"Q.File"), Sz(e, backup, L"R.File")} + other + q + editor,
-         std::vector<RegEntry>{Sz(e, L"", L"Q.File"), Sz(e, backup, L"R.File")} + other + q, true},
+        {"associate over another program's ProgID",
+         true,
+         std::vector<RegEntry>{q} + others,
+         associatedOver(q),
+         {q},
+         others},
+        {"associate over a REG_MULTI_SZ",
+         true,
+         std::vector<RegEntry>{multi} + others,
+         associatedOver(multi),
+         {multi},
+         others},
+        {"associate over a REG_DWORD 0",
+         true,
+         std::vector<RegEntry>{zero} + others,
+         associatedOver(zero),
+         {zero},
+         others},
+        {"associate over an empty REG_SZ",
+         true,
+         std::vector<RegEntry>{empty} + others,
+         associatedOver(empty),
+         {empty},
+         others},
+        {"associate again", true, associatedOver(q), associatedOver(q), {q}, others},
+        {"associate after an older version",
+         true,
+         std::vector<RegEntry>{Sz(e, L"", p)} + kept(q) + others + editor,
+         associatedOver(q),
+         {q},
+         others},
+        {"release to the backed-up ProgID", false, associatedOver(q), std::vector<RegEntry>{q} + others, {q}, others},
+        {"release to a backed-up REG_BINARY",
+         false,
+         associatedOver(binary),
+         std::vector<RegEntry>{binary} + others,
+         {binary},
+         others},
+        {"release of an older version's association",
+         false,
+         std::vector<RegEntry>{Sz(e, L"", p)} + kept(q) + others + editor,
+         std::vector<RegEntry>{q} + others,
+         {q},
+         others},
+        {"release without backup", false, ours + others + editor, others, {}, others},
+        {"release of another program's ProgID",
+         false,
+         std::vector<RegEntry>{q, Sz(e, backup, L"R.File")} + others + editor,
+         std::vector<RegEntry>{q, Sz(e, backup, L"R.File")} + others + editor,
+         {q},
+         others},
     };
 }
 
@@ -88,26 +136,23 @@ protected:
     void CheckNothingLost(const ZFileType& type, const FaultCase& row)
     {
         const std::wstring e = type.extension;
-        std::wstring current;
-        std::wstring kept;
-        const bool hasCurrent = ReadRaw(Root(), e, nullptr, current);
-        const bool hasBackup = ReadRaw(Root(), e, backupValueName, kept);
-        if (row.keepsQ) {
-            EXPECT_TRUE((hasCurrent && current == L"Q.File") || (hasBackup && kept == L"Q.File"))
-                << "the other program's ProgID is lost; the extension now names \"" << Utf8(current)
-                << "\", the backup holds \"" << Utf8(kept) << "\"";
+
+        // The other program's default value is in the extension's default
+        // value or in the backup, with its type and bytes.
+        for (const RegEntry& previous : row.previous) {
+            EXPECT_TRUE(HoldsExactly(Root(), previous) || HoldsExactly(Root(), Moved(previous, e, backup)))
+                << "the other program's default value is lost:\n"
+                << Dump();
         }
 
         // Other software's entries in the extension's key and the other
         // program's own key are never touched.
-        for (const RegEntry& entry :
-             OtherSoftwareEntries(e) + (row.keepsQ ? ForeignProgIdKey(L"Q.File") : std::vector<RegEntry>{}))
-            EXPECT_TRUE(KeyExists(Root(), entry.key)) << Utf8(entry.key);
-        std::wstring contentType;
-        EXPECT_TRUE(ReadRaw(Root(), e, L"Content Type", contentType));
+        for (const RegEntry& entry : row.others)
+            EXPECT_TRUE(HoldsExactly(Root(), entry)) << Utf8(entry.key) << " @" << Utf8(entry.name) << "\n" << Dump();
 
         // A release never leaves the extension naming a ProgID key it deleted.
-        if (!row.associate && hasCurrent &&
+        std::wstring current;
+        if (!row.associate && ReadText(Root(), e, nullptr, current) &&
             CompareStringOrdinal(current.c_str(), -1, type.progId, -1, TRUE) == CSTR_EQUAL) {
             EXPECT_TRUE(KeyExists(Root(), type.progId));
         }

@@ -33,6 +33,16 @@ std::vector<RegEntry> EditorProgIdKey(const ZFileType& type, const std::wstring&
             Sz(progId + L"\\shell\\open\\command", L"", quoted + L" \"%1\"")};
 }
 
+RegEntry OpenWithEntry(const ZFileType& type)
+{
+    return Raw(std::wstring(type.extension) + L"\\" + openWithProgIdsKey, type.progId, REG_NONE, {});
+}
+
+std::vector<RegEntry> AssociatedExtension(const ZFileType& type)
+{
+    return {Sz(type.extension, L"", type.progId), OpenWithEntry(type)};
+}
+
 std::vector<RegEntry> OtherSoftwareEntries(const std::wstring& extension)
 {
     return {Sz(extension, L"Content Type", L"image/x-icon"), Sz(extension, L"PerceivedType", L"image"),

@@ -22,6 +22,13 @@ std::wstring TestEditorPath();
 std::vector<RegEntry> EditorProgIdKey(const ZFileType& type, const std::wstring& editorPath = TestEditorPath(),
                                       const std::wstring& description = testDescription);
 
+// The editor's ProgID listed under "Open with" of the type's extension.
+RegEntry OpenWithEntry(const ZFileType& type);
+
+// The extension's key as an association writes it: the default value names
+// the editor's ProgID, which "Open with" lists.
+std::vector<RegEntry> AssociatedExtension(const ZFileType& type);
+
 // What other software keeps in an extension's key.
 std::vector<RegEntry> OtherSoftwareEntries(const std::wstring& extension);
 

@@ -93,8 +93,7 @@ TEST_F(EditorPathTest, AssociationPointsAtTheEditorBesideTheProgram)
         const std::wstring editorPath = folder + L"glyphed.exe";
         std::vector<RegEntry> expected;
         for (const ZFileType& type : managedFileTypes)
-            expected = expected + std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} +
-                       EditorProgIdKey(type, editorPath, helperDescription);
+            expected = expected + AssociatedExtension(type) + EditorProgIdKey(type, editorPath, helperDescription);
         EXPECT_EQ(DumpEntries(expected), Dump()) << "editor path of " << editorPath.size() << " characters";
     }
 }

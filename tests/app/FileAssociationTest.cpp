@@ -116,79 +116,174 @@ TEST_F(FileAssociationTest, IsFileAssociatedComparesExactly)
 }
 
 // A starting state of one type and the full state expected after
-// associating it and after releasing it.
+// associating it, after releasing it, and after associating then releasing it.
 struct StateRow {
-    const char* name;
+    std::string name;
     std::vector<RegEntry> start;
     std::vector<RegEntry> afterAssociate;
     std::vector<RegEntry> afterRelease;
+    std::vector<RegEntry> afterAssociateThenRelease;
 };
+
+std::vector<BYTE> Bytes(std::initializer_list<int> values)
+{
+    std::vector<BYTE> bytes;
+    for (int value : values)
+        bytes.push_back(static_cast<BYTE>(value));
+    return bytes;
+}
 
 std::vector<StateRow> StateTable(const ZFileType& type)
 {
     const std::wstring e = type.extension;
     const std::wstring p = type.progId;
     const std::vector<RegEntry> editor = EditorProgIdKey(type);
+    const std::vector<RegEntry> ours = AssociatedExtension(type);
+    const RegEntry openWith = OpenWithEntry(type);
     const std::vector<RegEntry> other = OtherSoftwareEntries(e);
     const std::vector<RegEntry> q = ForeignProgIdKey(L"Q.File");
     const std::wstring long999(999, L'x');
     const std::wstring long1000(1000, L'y');
+    auto kept = [&](const RegEntry& value) { return Moved(value, e, backup); };
+    auto restored = [&](const RegEntry& value) { return Moved(value, e, L""); };
 
-    return {
-        {"no extension key", {}, std::vector<RegEntry>{Sz(e, L"", p)} + editor, {}},
-        {"empty default value", {Sz(e, L"", L"")}, std::vector<RegEntry>{Sz(e, L"", p)} + editor, {Sz(e, L"", L"")}},
-        {"another program's ProgID", std::vector<RegEntry>{Sz(e, L"", L"Q.File")} + other + q,
-         std::vector<RegEntry>{Sz(e, L"", p), Sz(e, backup, L"Q.File")} + other + q + editor,
-         std::vector<RegEntry>{Sz(e, L"", L"Q.File")} + other + q},
-        // The stale backup stays in the other program's key; the editor's
-        // leftover ProgID key, which nothing names, goes.
-        {"another program's ProgID, stale backup, leftover editor key",
-         std::vector<RegEntry>{Sz(e, L"", L"Q.File"), Sz(e, backup, L"R.File")} + other + q + editor,
-         std::vector<RegEntry>{Sz(e, L"", p), Sz(e, backup, L"Q.File")} + other + q + editor,
-         std::vector<RegEntry>{Sz(e, L"", L"Q.File"), Sz(e, backup, L"R.File")} + other + q},
-        {"associated, with backup", std::vector<RegEntry>{Sz(e, L"", p), Sz(e, backup, L"Q.File")} + other + q + editor,
-         std::vector<RegEntry>{Sz(e, L"", p), Sz(e, backup, L"Q.File")} + other + q + editor,
-         std::vector<RegEntry>{Sz(e, L"", L"Q.File")} + other + q},
-        // Only the utility's own values go; the key stays for the others.
-        {"associated, no backup, other software's entries", std::vector<RegEntry>{Sz(e, L"", p)} + other + editor,
-         std::vector<RegEntry>{Sz(e, L"", p)} + other + editor, other},
-        {"associated, nothing else",
-         std::vector<RegEntry>{Sz(e, L"", p)} + editor,
-         std::vector<RegEntry>{Sz(e, L"", p)} + editor,
-         {}},
-        {"associated, empty backup",
-         std::vector<RegEntry>{Sz(e, L"", p), Sz(e, backup, L"")} + editor,
-         std::vector<RegEntry>{Sz(e, L"", p), Sz(e, backup, L"")} + editor,
-         {}},
+    std::vector<StateRow> rows;
+
+    // Another program's default value, of every type: associating keeps it
+    // in the backup, type and bytes; a release does not touch it; a release
+    // after the association gives it back exactly.
+    const struct {
+        const char* name;
+        RegEntry value;
+        bool withEditorKey;
+    } previous[] = {
+        {"another program's ProgID", Sz(e, L"", L"Q.File"), false},
+        {"REG_SZ without NUL", SzWithoutNul(e, L"", L"Q.File"), false},
+        {"empty REG_SZ", Sz(e, L"", L""), false},
+        {"zero-length REG_SZ", Raw(e, L"", REG_SZ, {}), false},
+        {"REG_EXPAND_SZ", ExpandSz(e, L"", L"%ProgramFiles%\\Q\\q.exe,1"), false},
+        {"REG_MULTI_SZ", MultiSz(e, L"", {L"Q.File", L"R.File"}), false},
+        {"REG_DWORD", Dword(e, L"", 0x00510051), false},
+        {"REG_DWORD 0", Dword(e, L"", 0), false},
+        {"REG_BINARY, odd size", Raw(e, L"", REG_BINARY, Bytes({0x51, 0, 0x2E, 0, 0x01})), false},
+        {"REG_BINARY all zero", Raw(e, L"", REG_BINARY, Bytes({0, 0, 0, 0, 0, 0})), false},
+        {"REG_NONE", Raw(e, L"", REG_NONE, {}), false},
+        {"999 characters", Sz(e, L"", long999), false},
+        {"1000 characters without NUL", SzWithoutNul(e, L"", long1000), false},
+        {"REG_BINARY of 2000 bytes", Raw(e, L"", REG_BINARY, std::vector<BYTE>(2000, 0xAB)), false},
         // The same key as the editor's: backed up as another ProgID, and the
         // key is kept while the extension names it.
-        {"the ProgID in other letter case", std::vector<RegEntry>{Sz(e, L"", Lower(p))} + editor,
-         std::vector<RegEntry>{Sz(e, L"", p), Sz(e, backup, Lower(p))} + editor,
-         std::vector<RegEntry>{Sz(e, L"", Lower(p))} + editor},
-        // Read as text, whatever the type: its bytes spell "QQ".
-        {"default value of a non-string type",
-         {Dword(e, L"", 0x00510051)},
-         std::vector<RegEntry>{Sz(e, L"", p), Sz(e, backup, L"QQ")} + editor,
-         {Dword(e, L"", 0x00510051)}},
-        {"999 characters",
-         {Sz(e, L"", long999)},
-         std::vector<RegEntry>{Sz(e, L"", p), Sz(e, backup, long999)} + editor,
-         {Sz(e, L"", long999)}},
-        // Too long to be read, so too long to be kept: left alone.
-        {"1000 characters", {Sz(e, L"", long1000)}, {Sz(e, L"", long1000)}, {Sz(e, L"", long1000)}},
-        {"1001 characters",
-         {Sz(e, L"", long1000 + L"z")},
-         {Sz(e, L"", long1000 + L"z")},
-         {Sz(e, L"", long1000 + L"z")}},
-        // Read whole, but its backup could not be read back.
-        {"1000 characters without NUL",
-         {SzWithoutNul(e, L"", long1000)},
-         {SzWithoutNul(e, L"", long1000)},
-         {SzWithoutNul(e, L"", long1000)}},
-        {"another ProgID without NUL", std::vector<RegEntry>{SzWithoutNul(e, L"", L"Q.File")} + q,
-         std::vector<RegEntry>{Sz(e, L"", p), Sz(e, backup, L"Q.File")} + q + editor,
-         std::vector<RegEntry>{SzWithoutNul(e, L"", L"Q.File")} + q},
+        {"the ProgID in other letter case", Sz(e, L"", Lower(p)), true},
     };
+    for (const auto& value : previous) {
+        for (const bool others : {false, true}) {
+            const std::vector<RegEntry> around = (others ? other + q : std::vector<RegEntry>{}) +
+                                                 (value.withEditorKey ? editor : std::vector<RegEntry>{});
+            const std::vector<RegEntry> start = std::vector<RegEntry>{value.value} + around;
+            rows.push_back({std::string(value.name) + (others ? ", other software's entries" : ""), start,
+                            ours + std::vector<RegEntry>{kept(value.value)} + around + editor, start, start});
+        }
+    }
+
+    // Too long to be kept whole: left alone.
+    const struct {
+        const char* name;
+        RegEntry value;
+    } tooLong[] = {
+        {"1000 characters and a NUL", Sz(e, L"", long1000)},
+        {"1001 characters without NUL", SzWithoutNul(e, L"", long1000 + L"z")},
+        {"REG_BINARY of 2001 bytes", Raw(e, L"", REG_BINARY, std::vector<BYTE>(2001, 0xAB))},
+    };
+    for (const auto& value : tooLong)
+        rows.push_back({value.name, {value.value}, {value.value}, {value.value}, {value.value}});
+
+    const std::vector<RegEntry> associatedWithBackup = ours + std::vector<RegEntry>{Sz(e, backup, L"Q.File")};
+    rows.insert(
+        rows.end(),
+        {
+            {"no extension key", {}, ours + editor, {}, {}},
+            // An extension that names another program is that program's, with
+            // whatever the utility left there earlier.
+            {"another program's ProgID, stale backup, leftover editor key",
+             std::vector<RegEntry>{Sz(e, L"", L"Q.File"), Sz(e, backup, L"R.File")} + other + q + editor,
+             associatedWithBackup + other + q + editor,
+             std::vector<RegEntry>{Sz(e, L"", L"Q.File"), Sz(e, backup, L"R.File")} + other + q + editor,
+             std::vector<RegEntry>{Sz(e, L"", L"Q.File")} + other + q},
+            // No value, no backup: the one left from an earlier association
+            // stays, and is what a release then gives back.
+            {"no default value, stale backup, leftover editor key",
+             std::vector<RegEntry>{Sz(e, backup, L"R.File")} + editor,
+             ours + std::vector<RegEntry>{Sz(e, backup, L"R.File")} + editor,
+             std::vector<RegEntry>{Sz(e, backup, L"R.File")} + editor,
+             {Sz(e, L"", L"R.File")}},
+            // Associated by an older version: no "Open with" entry yet.
+            {"associated by an older version, with backup",
+             std::vector<RegEntry>{Sz(e, L"", p), Sz(e, backup, L"Q.File")} + other + q + editor,
+             associatedWithBackup + other + q + editor, std::vector<RegEntry>{Sz(e, L"", L"Q.File")} + other + q,
+             std::vector<RegEntry>{Sz(e, L"", L"Q.File")} + other + q},
+            {"associated, with backup", associatedWithBackup + other + q + editor,
+             associatedWithBackup + other + q + editor, std::vector<RegEntry>{Sz(e, L"", L"Q.File")} + other + q,
+             std::vector<RegEntry>{Sz(e, L"", L"Q.File")} + other + q},
+            // Only the utility's own entries go; the keys stay for the others.
+            {"associated, no backup, other software's entries", ours + other + editor, ours + other + editor, other,
+             other},
+            {"associated, nothing else", ours + editor, ours + editor, {}, {}},
+            {"associated by an older version, nothing else",
+             std::vector<RegEntry>{Sz(e, L"", p)} + editor,
+             ours + editor,
+             {},
+             {}},
+            {"associated, empty backup",
+             ours + std::vector<RegEntry>{Sz(e, backup, L"")} + editor,
+             ours + std::vector<RegEntry>{Sz(e, backup, L"")} + editor,
+             {Sz(e, L"", L"")},
+             {Sz(e, L"", L"")}},
+            {"associated, backup REG_MULTI_SZ",
+             ours + std::vector<RegEntry>{kept(MultiSz(e, L"", {L"Q.File", L"R.File"}))} + editor,
+             ours + std::vector<RegEntry>{kept(MultiSz(e, L"", {L"Q.File", L"R.File"}))} + editor,
+             {MultiSz(e, L"", {L"Q.File", L"R.File"})},
+             {MultiSz(e, L"", {L"Q.File", L"R.File"})}},
+            {"associated, backup REG_DWORD 0",
+             ours + std::vector<RegEntry>{Dword(e, backup, 0)} + editor,
+             ours + std::vector<RegEntry>{Dword(e, backup, 0)} + editor,
+             {restored(Dword(e, backup, 0))},
+             {restored(Dword(e, backup, 0))}},
+            {"associated, zero-length REG_NONE backup",
+             ours + std::vector<RegEntry>{Raw(e, backup, REG_NONE, {})} + editor,
+             ours + std::vector<RegEntry>{Raw(e, backup, REG_NONE, {})} + editor,
+             {Raw(e, L"", REG_NONE, {})},
+             {Raw(e, L"", REG_NONE, {})}},
+            // The backup names the editor's ProgID key in other letter case:
+            // given back, the extension reaches that key again, which stays.
+            {"associated, backup names the ProgID in other letter case",
+             ours + std::vector<RegEntry>{Sz(e, backup, Lower(p))} + editor,
+             ours + std::vector<RegEntry>{Sz(e, backup, Lower(p))} + editor,
+             std::vector<RegEntry>{Sz(e, L"", Lower(p))} + editor,
+             std::vector<RegEntry>{Sz(e, L"", Lower(p))} + editor},
+            // A backup that could not be read back whole: the release leaves
+            // the type as it is.
+            {"associated, backup too long", ours + std::vector<RegEntry>{Sz(e, backup, long1000)} + editor,
+             ours + std::vector<RegEntry>{Sz(e, backup, long1000)} + editor,
+             ours + std::vector<RegEntry>{Sz(e, backup, long1000)} + editor,
+             ours + std::vector<RegEntry>{Sz(e, backup, long1000)} + editor},
+            // Named by text, whatever the type: the editor's.
+            {"the ProgID without NUL", std::vector<RegEntry>{SzWithoutNul(e, L"", p)} + editor, ours + editor, {}, {}},
+            {"the ProgID as REG_EXPAND_SZ", std::vector<RegEntry>{ExpandSz(e, L"", p)} + editor, ours + editor, {}, {}},
+            // An "Open with" entry of that name is left as it is when
+            // associating; the release removes the editor's entry, and the
+            // list only when nothing else is in it.
+            {"associated, \"Open with\" entry of the ProgID with data",
+             std::vector<RegEntry>{Sz(e, L"", p), Moved(Sz(e, L"", L"x"), openWith.key, p)} + other + editor,
+             std::vector<RegEntry>{Sz(e, L"", p), Moved(Sz(e, L"", L"x"), openWith.key, p)} + other + editor, other,
+             other},
+            {"another program's ProgID, \"Open with\" entry of the ProgID",
+             std::vector<RegEntry>{Sz(e, L"", L"Q.File"), Moved(Sz(e, L"", L"x"), openWith.key, p)},
+             std::vector<RegEntry>{Sz(e, L"", p), Sz(e, backup, L"Q.File"), Moved(Sz(e, L"", L"x"), openWith.key, p)} +
+                 editor,
+             std::vector<RegEntry>{Sz(e, L"", L"Q.File"), Moved(Sz(e, L"", L"x"), openWith.key, p)},
+             {Sz(e, L"", L"Q.File")}},
+        });
+    return rows;
 }
 
 TEST_F(FileAssociationTest, AssociateFromEveryState)
@@ -199,6 +294,8 @@ TEST_F(FileAssociationTest, AssociateFromEveryState)
             Reset(row.start);
             Associate(type);
             EXPECT_EQ(DumpEntries(row.afterAssociate), Dump());
+            Associate(type);
+            EXPECT_EQ(DumpEntries(row.afterAssociate), Dump()) << "associated again";
         }
     }
 }
@@ -211,6 +308,19 @@ TEST_F(FileAssociationTest, ReleaseFromEveryState)
             Reset(row.start);
             Release(type);
             EXPECT_EQ(DumpEntries(row.afterRelease), Dump());
+        }
+    }
+}
+
+TEST_F(FileAssociationTest, AssociateThenReleaseFromEveryState)
+{
+    for (const ZFileType& type : managedFileTypes) {
+        for (const StateRow& row : StateTable(type)) {
+            SCOPED_TRACE(Utf8(type.extension) + ", " + row.name);
+            Reset(row.start);
+            Associate(type);
+            Release(type);
+            EXPECT_EQ(DumpEntries(row.afterAssociateThenRelease), Dump());
         }
     }
 }
@@ -240,9 +350,8 @@ TEST_F(FileAssociationTest, TheTypesDoNotTouchEachOther)
     Release(managedFileTypes[0]);
     const ZFileType& cur = managedFileTypes[1];
     const ZFileType& vtl = managedFileTypes[2];
-    EXPECT_EQ(DumpEntries(std::vector<RegEntry>{Sz(L".cur", L"", cur.progId), Sz(L".cur", backup, L"Q.File"),
-                                                Sz(L".vtl", L"", vtl.progId)} +
-                          EditorProgIdKey(cur) + EditorProgIdKey(vtl)),
+    EXPECT_EQ(DumpEntries(AssociatedExtension(cur) + std::vector<RegEntry>{Sz(L".cur", backup, L"Q.File")} +
+                          AssociatedExtension(vtl) + EditorProgIdKey(cur) + EditorProgIdKey(vtl)),
               Dump());
 }
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <string.h>
+#include "ImportPatch.h"
 
 namespace {
 
@@ -110,37 +110,10 @@ std::vector<std::string> Patch()
     };
 
     std::vector<std::string> patched;
-    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (imports.VirtualAddress == 0)
-        return patched;
-
-    for (auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); module->Name;
-         ++module) {
-        if (_stricmp(reinterpret_cast<const char*>(base + module->Name), "advapi32.dll") != 0)
-            continue;
-        // The names come from the lookup table; the address table beside it
-        // holds what the loader bound them to.
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(
-            base + (module->OriginalFirstThunk ? module->OriginalFirstThunk : module->FirstThunk));
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                continue;
-            const auto* import = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            for (const Wrapper& wrapper : wrappers) {
-                if (strcmp(reinterpret_cast<const char*>(import->Name), wrapper.name) != 0)
-                    continue;
-                DWORD protection = 0;
-                if (!VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &protection))
-                    break;
-                *wrapper.real = reinterpret_cast<void*>(slots->u1.Function);
-                slots->u1.Function = reinterpret_cast<ULONG_PTR>(wrapper.wrapper);
-                VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protection, &protection);
-                patched.push_back(wrapper.name);
-            }
+    for (const Wrapper& wrapper : wrappers) {
+        if (void* real = ReplaceImport("advapi32.dll", wrapper.name, wrapper.wrapper)) {
+            *wrapper.real = real;
+            patched.push_back(wrapper.name);
         }
     }
     return patched;

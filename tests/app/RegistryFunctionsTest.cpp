@@ -155,6 +155,97 @@ TEST_F(RegistryFunctionsTest, ReadOfAnOddByteCountEndsTheTextAfterTheLastByte)
     EXPECT_EQ(std::wstring(L"AB"), std::wstring(buffer));
 }
 
+// Each value written with its type and bytes comes back exactly so, also a
+// string without its NUL: here every value's memory has a NUL right behind
+// its data, which RegSetValueExW would take for a NUL that was forgotten.
+TEST_F(RegistryFunctionsTest, WriteValueStoresTypeAndBytesExactly)
+{
+    const RegEntry values[] = {
+        SzWithoutNul(L"k", L"sz without NUL", L"Q.F"),
+        Raw(L"k", L"expand without NUL", REG_EXPAND_SZ, {'Q', 0, '.', 0}),
+        Raw(L"k", L"multi without NUL", REG_MULTI_SZ, {'Q', 0, 0, 0, 'R', 0}),
+        Raw(L"k", L"sz, odd size", REG_SZ, {'A', 0, 'B'}),
+        Raw(L"k", L"empty sz", REG_SZ, {}),
+        Sz(L"k", L"sz", L"text"),
+        MultiSz(L"k", L"multi", {L"a", L"b"}),
+        Dword(L"k", L"zero", 0),
+        Raw(L"k", L"binary", REG_BINARY, {0, 0, 0}),
+        Raw(L"k", L"none", REG_NONE, {}),
+        Raw(L"a\\b\\c", L"", REG_BINARY, {1, 2}),
+    };
+    for (const RegEntry& value : values) {
+        SCOPED_TRACE(Utf8(value.key) + " @" + Utf8(value.name));
+        RegValue raw;
+        raw.type = value.type;
+        raw.data = value.data;
+        raw.data.insert(raw.data.end(), {0, 0});
+        raw.data.resize(value.data.size()); // keeps the NUL in memory behind the data
+        EXPECT_EQ(1, WriteRegValue(HKEY_CLASSES_ROOT, value.key.c_str(),
+                                   value.name.empty() ? nullptr : value.name.c_str(), raw));
+        EXPECT_TRUE(HoldsExactly(Root(), value)) << Dump();
+    }
+}
+
+TEST_F(RegistryFunctionsTest, WriteValueToAKeyThatCannotBeOpenedForWritingFails)
+{
+    Reset({Sz(L"locked", L"", L"before")});
+    Lock(L"locked");
+    EXPECT_EQ(0, WriteRegValue(HKEY_CLASSES_ROOT, L"locked", nullptr, RegValue{REG_DWORD, {1, 0, 0, 0}}));
+    Unlock(L"locked");
+    EXPECT_EQ(DumpEntries({Sz(L"locked", L"", L"before")}), Dump());
+}
+
+TEST_F(RegistryFunctionsTest, ReadValueTable)
+{
+    const std::vector<BYTE> ten(10, 0x41);
+    struct Row {
+        const char* name;
+        std::vector<RegEntry> state;
+        const wchar_t* subKey;
+        const wchar_t* valueName;
+        DWORD maxBytes;
+        int result;
+        DWORD type;
+        std::vector<BYTE> data;
+        DWORD error; // GetLastError after a result of 0
+    } rows[] = {
+        {"REG_SZ with its NUL", {Sz(L"k", L"", L"ab")}, L"k", nullptr, 10, 1, REG_SZ, {'a', 0, 'b', 0, 0, 0}, 0},
+        {"REG_SZ without NUL", {SzWithoutNul(L"k", L"v", L"ab")}, L"k", L"v", 10, 1, REG_SZ, {'a', 0, 'b', 0}, 0},
+        {"REG_DWORD 0", {Dword(L"k", L"", 0)}, L"k", nullptr, 10, 1, REG_DWORD, {0, 0, 0, 0}, 0},
+        {"odd size", {Raw(L"k", L"", REG_BINARY, {1, 2, 3})}, L"k", nullptr, 10, 1, REG_BINARY, {1, 2, 3}, 0},
+        {"zero bytes", {Raw(L"k", L"", REG_NONE, {})}, L"k", nullptr, 10, 1, REG_NONE, {}, 0},
+        {"zero bytes, maxBytes 0", {Raw(L"k", L"", REG_SZ, {})}, L"k", nullptr, 0, 1, REG_SZ, {}, 0},
+        {"exactly maxBytes", {Raw(L"k", L"", REG_BINARY, ten)}, L"k", nullptr, 10, 1, REG_BINARY, ten, 0},
+        {"one byte more than maxBytes",
+         {Raw(L"k", L"", REG_BINARY, ten)},
+         L"k",
+         nullptr,
+         9,
+         0,
+         REG_NONE,
+         {},
+         ERROR_MORE_DATA},
+        {"data, maxBytes 0", {Dword(L"k", L"", 0)}, L"k", nullptr, 0, 0, REG_NONE, {}, ERROR_MORE_DATA},
+        {"missing value", {Sz(L"k", L"", L"ab")}, L"k", L"v", 10, 0, REG_NONE, {}, ERROR_FILE_NOT_FOUND},
+        {"missing key", {}, L"k", nullptr, 10, 0, REG_NONE, {}, ERROR_FILE_NOT_FOUND},
+        {"null subKey", {Sz(L"k", L"", L"ab")}, nullptr, nullptr, 10, 0, REG_NONE, {}, ERROR_INVALID_PARAMETER},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset(row.state);
+        RegValue value{REG_BINARY, {9, 9}}; // what was in it before does not stay
+        SetLastError(0xdead);
+        const int result = ReadRegValue(HKEY_CLASSES_ROOT, row.subKey, row.valueName, row.maxBytes, value);
+        const DWORD error = GetLastError();
+        EXPECT_EQ(row.result, result);
+        EXPECT_EQ(row.type, value.type);
+        EXPECT_EQ(row.data, value.data);
+        if (result == 0) {
+            EXPECT_EQ(row.error, error);
+        }
+    }
+}
+
 TEST_F(RegistryFunctionsTest, DeleteValue)
 {
     Reset({Sz(L"k", L"", L"default"), Sz(L"k", L"v", L"named"), Key(L"other")});

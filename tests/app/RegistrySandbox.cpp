@@ -130,6 +130,58 @@ RegEntry Dword(const std::wstring& key, const std::wstring& name, DWORD number)
     return RegEntry{key, true, name, REG_DWORD, std::vector<BYTE>(bytes, bytes + sizeof(number))};
 }
 
+RegEntry Raw(const std::wstring& key, const std::wstring& name, DWORD type, const std::vector<BYTE>& data)
+{
+    return RegEntry{key, true, name, type, data};
+}
+
+RegEntry ExpandSz(const std::wstring& key, const std::wstring& name, const std::wstring& text)
+{
+    RegEntry entry = Sz(key, name, text);
+    entry.type = REG_EXPAND_SZ;
+    return entry;
+}
+
+RegEntry MultiSz(const std::wstring& key, const std::wstring& name, const std::vector<std::wstring>& texts)
+{
+    std::wstring all;
+    for (const std::wstring& text : texts)
+        all += text + L'\0';
+    RegEntry entry = Sz(key, name, all);
+    entry.type = REG_MULTI_SZ;
+    return entry;
+}
+
+RegEntry Moved(RegEntry value, const std::wstring& key, const std::wstring& name)
+{
+    value.key = key;
+    value.name = name;
+    return value;
+}
+
+bool HoldsExactly(HKEY root, const RegEntry& entry)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, entry.key.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    if (!entry.isValue) {
+        RegCloseKey(key);
+        return true;
+    }
+    const wchar_t* name = entry.name.empty() ? nullptr : entry.name.c_str();
+    DWORD type = 0;
+    DWORD size = 0;
+    std::vector<BYTE> data;
+    LONG result = RegQueryValueExW(key, name, nullptr, &type, nullptr, &size);
+    if (result == ERROR_SUCCESS) {
+        data.resize(size + 2);
+        result = RegQueryValueExW(key, name, nullptr, &type, data.data(), &size);
+        data.resize(size);
+    }
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS && type == entry.type && data == entry.data;
+}
+
 void LoadEntries(HKEY root, const std::vector<RegEntry>& entries)
 {
     for (const RegEntry& entry : entries) {

@@ -22,9 +22,19 @@ RegEntry Sz(const std::wstring& key, const std::wstring& name, const std::wstrin
 // A REG_SZ stored without a terminating NUL.
 RegEntry SzWithoutNul(const std::wstring& key, const std::wstring& name, const std::wstring& text);
 RegEntry Dword(const std::wstring& key, const std::wstring& name, DWORD number);
+// A value of any type with exactly these bytes.
+RegEntry Raw(const std::wstring& key, const std::wstring& name, DWORD type, const std::vector<BYTE>& data);
+// A REG_EXPAND_SZ with its terminating NUL.
+RegEntry ExpandSz(const std::wstring& key, const std::wstring& name, const std::wstring& text);
+// A REG_MULTI_SZ: each string with its NUL, then the closing NUL.
+RegEntry MultiSz(const std::wstring& key, const std::wstring& name, const std::vector<std::wstring>& texts);
+// The same value under another key and name.
+RegEntry Moved(RegEntry value, const std::wstring& key, const std::wstring& name);
 
 // Stores entries below root.
 void LoadEntries(HKEY root, const std::vector<RegEntry>& entries);
+// True when root holds the value of entry with exactly its type and bytes.
+bool HoldsExactly(HKEY root, const RegEntry& entry);
 // Every key and value below root, one sorted line each, for comparison.
 // Key and value names are lower-cased, as the registry does not tell case.
 std::string DumpKey(HKEY root);

@@ -19,8 +19,7 @@ const ZFileType& vtl = managedFileTypes[2];
 
 std::vector<RegEntry> Associated(const ZFileType& type)
 {
-    return std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} +
-           EditorProgIdKey(type, TestEditorPath(), ProductDescription(type));
+    return AssociatedExtension(type) + EditorProgIdKey(type, TestEditorPath(), ProductDescription(type));
 }
 
 class MainDlgTest : public RegistrySandbox {

@@ -2,10 +2,12 @@
 // few places where a handle object does release what it holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ImportPatch.h"
 #include "KernelCallLog.h"
 #include "TestPrinters.h"
 #include "ZDC.h"
@@ -270,6 +272,60 @@ TEST(HandleTest, ModulePathNamesTheModulesFile)
     std::wstring kernelPath = kernel.GetModulePath().c_str();
     CharLowerW(&kernelPath[0]);
     EXPECT_NE(std::wstring::npos, kernelPath.find(L"\\kernel32.dll")) << testing::PrintToString(kernelPath);
+}
+
+// A module whose file has a path of any length, as GetModuleFileNameW of
+// Windows reports it: a path that does not fit the buffer comes back cut to
+// the buffer's size, NUL included, and the result is that size.
+namespace LongModulePath {
+
+const HINSTANCE module = reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(0x7A000000));
+std::wstring path;
+DWORD largestBuffer = 0;
+decltype(&GetModuleFileNameW) real = nullptr;
+
+DWORD WINAPI FileName(HMODULE asked, LPWSTR buffer, DWORD size)
+{
+    if (asked != module)
+        return real(asked, buffer, size);
+    largestBuffer = std::max(largestBuffer, size);
+    if (size == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    const DWORD copied = std::min(static_cast<DWORD>(path.size()), size - 1);
+    path.copy(buffer, copied);
+    buffer[copied] = L'\0';
+    if (path.size() < size)
+        return static_cast<DWORD>(path.size());
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+}
+
+} // namespace LongModulePath
+
+// Paths up to the longest that Windows allows, 32,767 characters, come back
+// whole; the buffer never grows past that.
+TEST(HandleTest, ModulePathOfAnyLengthWindowsAllows)
+{
+    LongModulePath::real = reinterpret_cast<decltype(&GetModuleFileNameW)>(
+        ReplaceImport("kernel32.dll", "GetModuleFileNameW", reinterpret_cast<void*>(LongModulePath::FileName)));
+    ASSERT_NE(nullptr, LongModulePath::real) << "GetModuleFileNameW is not called through the import table";
+    ModuleOf module(LongModulePath::module);
+    for (const size_t length : {259u, 260u, 16639u, 16640u, 20000u, 32767u, 32768u, 40000u}) {
+        SCOPED_TRACE(length);
+        LongModulePath::path = L"C:\\" + std::wstring(length - 9, L'd') + L"\\a.exe";
+        LongModulePath::largestBuffer = 0;
+        const ZString read = module.GetModulePath();
+        if (length <= 32767) {
+            EXPECT_EQ(static_cast<int>(length), read.GetLength());
+            EXPECT_TRUE(read == LongModulePath::path.c_str());
+        } else {
+            EXPECT_TRUE(read.IsEmpty()) << read.GetLength() << " characters";
+        }
+        EXPECT_LE(LongModulePath::largestBuffer, 32768u);
+    }
+    ReplaceImport("kernel32.dll", "GetModuleFileNameW", reinterpret_cast<void*>(LongModulePath::real));
 }
 
 } // namespace

@@ -104,6 +104,29 @@ TEST(ZStringTest, SecondWriteBufferIsTheFirst)
     EXPECT_EQ(ZString(L"zbc"), text);
 }
 
+// The commit frees the buffer: the next one is a fresh buffer of the size
+// asked for, and a commit without one changes nothing.
+TEST(ZStringTest, CommitFreesTheBuffer)
+{
+    ZString text(L"abc");
+    wchar_t* first = text.GetWriteBuffer(2);
+    first[0] = L'x';
+    text.CommitWriteBuffer();
+    EXPECT_EQ(ZString(L"xb"), text);
+
+    text = L"new";
+    text.CommitWriteBuffer();
+    EXPECT_EQ(ZString(L"new"), text) << "no buffer is out after the commit";
+
+    text = L"0123456789";
+    wchar_t* second = text.GetWriteBuffer(8);
+    ASSERT_EQ(std::wstring(L"01234567"), std::wstring(second)) << "a fresh buffer of 8 starts with the text";
+    for (int i = 0; i < 8; ++i)
+        second[i] = L'z';
+    text.CommitWriteBuffer();
+    EXPECT_EQ(ZString(L"zzzzzzzz"), text);
+}
+
 TEST(ZStringTest, CommitWithoutBufferChangesNothing)
 {
     ZString text(L"abc");
@@ -147,6 +170,17 @@ TEST(ZStringTest, LoadsStringResources)
     EXPECT_EQ(ZString(L"\u95a2\u9023\u4ed8\u3051\u8a2d\u5b9a"), ZString(static_cast<UINT>(IDS_TEST_JAPANESE)));
 }
 
+TEST(ZStringTest, LongStringResourceIsLoadedWhole)
+{
+    std::wstring expected;
+    for (int i = 0; i < 30; ++i)
+        expected += L"0123456789";
+    ZString text;
+    EXPECT_TRUE(text.LoadResourceString(IDS_TEST_LONG));
+    EXPECT_EQ(300, text.GetLength());
+    EXPECT_EQ(ZString(expected.c_str()), text);
+}
+
 TEST(ZStringTest, MissingResourceLeavesTheText)
 {
     ZString text(L"previous");
@@ -184,6 +218,26 @@ TEST(ZStringTest, FormatWithOutstandingSmallBufferStaysInBounds)
     const std::wstring longText(3000, L'q');
     text.Format(L"%s", longText.c_str());
     EXPECT_EQ(3000, text.GetLength());
+}
+
+// Formatting and the file-name cut end a buffer that is out, so a later
+// commit cannot bring back what the buffer held.
+TEST(ZStringTest, FormatAndRemoveFileNameCommitABufferThatIsOut)
+{
+    ZString formatted(L"abc");
+    lstrcpyW(formatted.GetWriteBuffer(10), L"written");
+    formatted.Format(L"%d", 42);
+    formatted.CommitWriteBuffer();
+    EXPECT_EQ(ZString(L"42"), formatted);
+    EXPECT_EQ(std::wstring(L"42"), std::wstring(formatted.GetWriteBuffer(5))) << "the next buffer is a fresh one";
+
+    // The path written into the buffer is the one cut.
+    ZString path(L"C:\\dir\\prog.exe");
+    lstrcpyW(path.GetWriteBuffer(MAX_PATH), L"D:\\other\\file.txt");
+    path.RemoveFileName();
+    EXPECT_EQ(ZString(L"D:\\other\\"), path);
+    path.CommitWriteBuffer();
+    EXPECT_EQ(ZString(L"D:\\other\\"), path);
 }
 
 TEST(ZStringTest, FormatWithNullFormatThrowsZeroAndKeepsTheText)

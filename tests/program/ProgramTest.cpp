@@ -130,7 +130,14 @@ protected:
 
     std::wstring EditorPath() const { return folder + L"glyphed.exe"; }
 
+    // A type as the utility associates it.
     std::vector<RegEntry> Associated(const ZFileType& type) const
+    {
+        return AssociatedExtension(type) + EditorProgIdKey(type, EditorPath(), ProductDescription(type));
+    }
+
+    // A type as older versions associated it: no "Open with" entry.
+    std::vector<RegEntry> AssociatedByAnOlderVersion(const ZFileType& type) const
     {
         return std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} +
                EditorProgIdKey(type, EditorPath(), ProductDescription(type));
@@ -213,6 +220,37 @@ TEST_F(ProgramTest, OkReleasesTheUncheckedTypes)
     EXPECT_EQ((std::vector<UINT>{1, 1, 1}), opened);
     const std::vector<RegEntry> expected = std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + Associated(cur);
     EXPECT_EQ(DumpEntries(expected), DumpClasses());
+}
+
+// "Open with" lists the editor for every associated type, also one that an
+// older version associated, and no longer once it is released; another
+// program's entries there stay.
+TEST_F(ProgramTest, OpenWithListsTheEditorWhileATypeIsAssociated)
+{
+    const RegEntry otherIcon = Sz(L".ico", L"", L"Other.Icon");
+    const RegEntry otherEntry = Raw(L".ico\\OpenWithProgids", L"Other.Icon", REG_SZ, {0, 0});
+    Load(std::vector<RegEntry>{otherIcon, otherEntry} + AssociatedByAnOlderVersion(cur));
+
+    std::vector<UINT> opened;
+    EXPECT_EQ(0, Run(L"", [&](HWND dialog) {
+                  opened = Boxes(dialog);
+                  for (const ZFileType& type : managedFileTypes)
+                      SetBox(dialog, type, true);
+                  Click(dialog, IDOK);
+              }));
+    EXPECT_EQ((std::vector<UINT>{0, 1, 0}), opened);
+    EXPECT_EQ(DumpEntries(std::vector<RegEntry>{otherEntry, Moved(otherIcon, L".ico", L"Glyphix4.Backup")} +
+                          Associated(ico) + Associated(cur) + Associated(vtl)),
+              DumpClasses());
+
+    EXPECT_EQ(0, Run(L"", [&](HWND dialog) {
+                  opened = Boxes(dialog);
+                  for (const ZFileType& type : managedFileTypes)
+                      SetBox(dialog, type, false);
+                  Click(dialog, IDOK);
+              }));
+    EXPECT_EQ((std::vector<UINT>{1, 1, 1}), opened);
+    EXPECT_EQ(DumpEntries({otherIcon, otherEntry}), DumpClasses());
 }
 
 TEST_F(ProgramTest, CancelAndEscapeChangeNothing)

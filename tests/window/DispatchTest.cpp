@@ -226,6 +226,67 @@ TEST(DispatchTest, ObjectMayDeleteItselfInOnFinalDestroy)
     }
 }
 
+// An object that ends its binding itself in OnNcDestroy still releases the
+// help file and still gets OnFinalDestroy, where it may delete itself; the
+// procedure the window has again still sees the window's last message.
+TEST(DispatchTest, BindingEndedInOnNcDestroyStillReachesOnFinalDestroy)
+{
+    class Unbinding : public LifeProbe {
+    public:
+        bool detach = false;
+        void OnNcDestroy() override
+        {
+            LifeProbe::OnNcDestroy();
+            if (detach)
+                Detach();
+            else
+                Unsubclass();
+        }
+    };
+    const struct {
+        const char* name;
+        bool subclassed;
+        bool detach;
+    } cases[] = {
+        {"subclassed, Unsubclass", true, false},
+        {"subclassed, Detach", true, true},
+        {"bound through its class, Detach", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HelpListener help;
+        std::vector<std::string> log;
+        Unbinding* object = new Unbinding;
+        object->log = &log;
+        object->deleteOnFinalDestroy = true;
+        object->detach = c.detach;
+        if (c.subclassed) {
+            ASSERT_TRUE(object->Attach(CreateTarget()));
+            ASSERT_TRUE(object->Subclass());
+        } else {
+            ASSERT_TRUE(
+                object->CreateEx(BoundClassName(), L"probe", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr, nullptr));
+        }
+        const HWND window = object->GetHandle();
+        TargetRecording recording;
+
+        EXPECT_TRUE(DestroyWindow(window));
+
+        EXPECT_EQ(nullptr, ZWnd::LookupWindow(window));
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ("OnFinalDestroy, bound no", log.back()) << "the object was neither told nor deleted";
+        EXPECT_EQ(c.subclassed ? 1 : 0, recording.Count(WM_NCDESTROY)) << recording.Dump();
+
+        if (!RunningOnWine())
+            continue;
+        ASSERT_TRUE(help.IsListening());
+        bool released = false;
+        for (const HelpRequest& request : help.Requests())
+            released = released || (request.window == window && request.command == HELP_QUIT);
+        EXPECT_TRUE(released) << "WinHelpW(HELP_QUIT) for the destroyed window";
+    }
+}
+
 // A notification answers with the handler's value when it says so; when it
 // does not, default processing follows even without the base handler.
 TEST(DispatchTest, NotifyIsDecidedByTheHandlersAnswer)
