@@ -1,9 +1,10 @@
 // Measures the start-up of two dialog programs, run alternately in one warm
 // Wine prefix: the time from process start to the dialog found on screen,
-// and to process end after Cancel. Prints the medians, the sizes of the two
-// 32-bit executables, and last their ratios.
+// and to process end after Cancel. Prints the medians and their ratio, each
+// line marked with LABEL (the build measured); then, when given, the sizes of
+// the two 32-bit executables and their ratio.
 //
-//   startup_driver RUNS PROGRAM BASELINE PROGRAM32 BASELINE32
+//   startup_driver LABEL RUNS PROGRAM BASELINE [PROGRAM32 BASELINE32]
 #include <windows.h>
 
 #include <algorithm>
@@ -145,12 +146,13 @@ long long FileSize(const std::wstring& path)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 6) {
-        std::fputs("usage: startup_driver RUNS PROGRAM BASELINE PROGRAM32 BASELINE32\n", stderr);
+    if (argc != 5 && argc != 7) {
+        std::fputs("usage: startup_driver LABEL RUNS PROGRAM BASELINE [PROGRAM32 BASELINE32]\n", stderr);
         return 2;
     }
-    int runs = std::max(1, _wtoi(argv[1]));
-    Subject subjects[2] = {{argv[2], {}, {}}, {argv[3], {}, {}}};
+    const std::string label = Narrow(argv[1]);
+    int runs = std::max(1, _wtoi(argv[2]));
+    Subject subjects[2] = {{argv[3], {}, {}}, {argv[4], {}, {}}};
 
     // One run each to warm the prefix and the file cache, not counted; then
     // the two alternate, so that drift in the machine's load hits both alike.
@@ -171,7 +173,8 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 0; i < 2; ++i) {
         const Subject& subject = subjects[i];
         if (!subject.error.empty()) {
-            std::printf("startup %s: not measured: %s\n", FileName(subject.program).c_str(), subject.error.c_str());
+            std::printf("startup %s %s: not measured: %s\n", label.c_str(), FileName(subject.program).c_str(),
+                        subject.error.c_str());
             complete = false;
             continue;
         }
@@ -181,28 +184,31 @@ int wmain(int argc, wchar_t** argv)
             toExit.push_back(timing.toExit);
         }
         medians[i] = Median(toDialog);
-        std::printf("startup %s: median %.1f ms to the dialog on screen, %.1f ms to the end after Cancel (%d runs)\n",
-                    FileName(subject.program).c_str(), medians[i], Median(toExit), runs);
-    }
-
-    long long sizes[2] = {FileSize(argv[4]), FileSize(argv[5])};
-    for (int i = 0; i < 2; ++i) {
-        if (sizes[i] < 0) {
-            std::printf("size %s (32-bit): missing\n", Narrow(argv[4 + i]).c_str());
-            complete = false;
-        } else {
-            std::printf("size %s (32-bit): %lld bytes\n", FileName(argv[4 + i]).c_str(), sizes[i]);
-        }
+        std::printf(
+            "startup %s %s: median %.1f ms to the dialog on screen, %.1f ms to the end after Cancel (%d runs)\n",
+            label.c_str(), FileName(subject.program).c_str(), medians[i], Median(toExit), runs);
     }
 
     if (subjects[0].error.empty() && subjects[1].error.empty())
-        std::printf("ratio startup glyphassoc/baseline: %.3f\n", medians[0] / medians[1]);
+        std::printf("ratio startup %s glyphassoc/baseline: %.3f\n", label.c_str(), medians[0] / medians[1]);
     else
-        std::printf("ratio startup glyphassoc/baseline: n/a\n");
-    if (sizes[0] > 0 && sizes[1] > 0)
-        std::printf("ratio size glyphassoc/baseline: %.2f\n", double(sizes[0]) / double(sizes[1]));
-    else
-        std::printf("ratio size glyphassoc/baseline: n/a\n");
+        std::printf("ratio startup %s glyphassoc/baseline: n/a\n", label.c_str());
+
+    if (argc == 7) {
+        long long sizes[2] = {FileSize(argv[5]), FileSize(argv[6])};
+        for (int i = 0; i < 2; ++i) {
+            if (sizes[i] < 0) {
+                std::printf("size %s (32-bit): missing\n", Narrow(argv[5 + i]).c_str());
+                complete = false;
+            } else {
+                std::printf("size %s (32-bit): %lld bytes\n", FileName(argv[5 + i]).c_str(), sizes[i]);
+            }
+        }
+        if (sizes[0] > 0 && sizes[1] > 0)
+            std::printf("ratio size glyphassoc/baseline: %.2f\n", double(sizes[0]) / double(sizes[1]));
+        else
+            std::printf("ratio size glyphassoc/baseline: n/a\n");
+    }
     std::fflush(stdout);
     return complete ? 0 : 1;
 }
