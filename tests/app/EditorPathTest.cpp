@@ -25,7 +25,7 @@ protected:
     {
         RegistrySandbox::SetUp();
         base = TempFolder() + L"glyphassoc-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        ASSERT_TRUE(MakeFolder(base));
     }
 
     void TearDown() override
@@ -39,14 +39,14 @@ protected:
     }
 
     // Makes base + name (with its own subfolders) and returns it with a trailing backslash.
-    std::wstring MakeFolder(const std::wstring& name)
+    std::wstring MakeFolders(const std::wstring& name)
     {
         std::wstring folder = base;
         size_t start = 0;
         for (;;) {
             const size_t end = name.find(L'\\', start);
             folder += name.substr(start, end - start) + L"\\";
-            CreateDirectoryW(folder.c_str(), nullptr);
+            EXPECT_TRUE(::MakeFolder(folder));
             made.push_back(folder);
             if (end == std::wstring::npos)
                 return folder;
@@ -80,10 +80,10 @@ TEST_F(EditorPathTest, AssociationPointsAtTheEditorBesideTheProgram)
             const size_t editorLength = base.size() + 4 + 11; // "x y\" "glyphed.exe"
             row.folder += L"\\" + std::wstring(259 - editorLength - 1, L'z');
         }
-        const std::wstring folder = MakeFolder(row.folder);
+        const std::wstring folder = MakeFolders(row.folder);
         const std::wstring program = folder + helperCopyName;
-        ASSERT_TRUE(CopyFileW((ProgramFolder() + L"helper_associate.exe").c_str(), program.c_str(), FALSE))
-            << Utf8(program) << " (" << program.size() << " characters)";
+        ASSERT_TRUE(CopyFileTo(ProgramFolder() + L"helper_associate.exe", program))
+            << "(" << program.size() << " characters)";
         ASSERT_LT(program.size(), static_cast<size_t>(MAX_PATH));
 
         std::string output;

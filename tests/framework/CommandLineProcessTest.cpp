@@ -53,7 +53,7 @@ TEST(ZCommandLineProcessTest, ProbeReportsItsOwnCommandLine)
 TEST(ZCommandLineProcessTest, UnquotedPathOfAnExistingFileIsOneArgument)
 {
     const std::wstring folder = TempFolder() + L"probe \u30d5\u30a9\u30eb\u30c0";
-    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(MakeFolder(folder));
     const std::wstring file = folder + L"\\a cursor.cur";
     ASSERT_TRUE(CreateEmptyFile(file));
 

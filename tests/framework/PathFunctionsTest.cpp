@@ -117,7 +117,7 @@ TEST(PathFunctionsTest, ReplaceExtensionNeverWritesPastTheArray)
 TEST(PathFunctionsTest, IsExistingFileAcceptsFilesOnly)
 {
     const std::wstring directory = TempFolder() + L"path test \u30a2\u30a4\u30b3\u30f3";
-    CreateDirectoryW(directory.c_str(), nullptr);
+    ASSERT_TRUE(MakeFolder(directory));
     const std::wstring file = directory + L"\\an icon.ico";
     ASSERT_TRUE(CreateEmptyFile(file));
 

@@ -175,11 +175,11 @@ protected:
     void SetUp() override
     {
         folder = TempFolder() + L"command line \u30c6\u30b9\u30c8";
-        CreateDirectoryW(folder.c_str(), nullptr);
+        ASSERT_TRUE(MakeFolder(folder));
         file = folder + L"\\an icon \u00e9.ico";
         directory = folder + L"\\a folder.ico";
         ASSERT_TRUE(CreateEmptyFile(file));
-        ASSERT_TRUE(CreateDirectoryW(directory.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        ASSERT_TRUE(MakeFolder(directory));
         ASSERT_TRUE(IsExistingFile(file.c_str()));
         ASSERT_EQ(std::wstring::npos, TempFolder().find(L' '))
             << "the expectations split only the blanks of the names made here";
@@ -262,7 +262,7 @@ TEST_F(ZCommandLineFileTest, WholeRestIsNotCut)
     // Only a path in the "\\?\" form may exceed MAX_PATH.
     const std::wstring longFolder = L"\\\\?\\" + folder + L"\\" + Repeat(L'd', 200);
     const std::wstring longFile = longFolder + L"\\" + Repeat(L'n', 50) + L" " + Repeat(L'm', 50) + L".ico";
-    ASSERT_TRUE(CreateDirectoryW(longFolder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(MakeFolder(longFolder));
     ASSERT_TRUE(CreateEmptyFile(longFile));
 
     const Parsed parsed = Read(L"-x " + longFile);

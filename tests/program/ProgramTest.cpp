@@ -83,10 +83,9 @@ protected:
 
         // The program, in a folder whose path has blanks and non-ASCII characters.
         folder = TempFolder() + L"glyph assoc \u30c6\u30b9\u30c8\\";
-        CreateDirectoryW(folder.c_str(), nullptr);
+        ASSERT_TRUE(MakeFolder(folder));
         program = folder + L"glyphassoc.exe";
-        ASSERT_TRUE(CopyFileW((ProgramFolder() + L"glyphassoc.exe").c_str(), program.c_str(), FALSE))
-            << "the built program must lie beside the tests";
+        ASSERT_TRUE(CopyFileTo(ProgramFolder() + L"glyphassoc.exe", program));
     }
 
     void TearDown() override

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <string>
+
+#include "TestPrinters.h"
 
 // The system's folder for temporary files, with its trailing backslash.
 inline std::wstring TempFolder()
@@ -12,12 +16,47 @@ inline std::wstring TempFolder()
     return folder;
 }
 
-// Makes an empty file at path, replacing one that is there; false when it cannot.
-inline bool CreateEmptyFile(const std::wstring& path)
+// A failed file-system call of a test's set-up: the call, its path and the
+// system's error.
+inline testing::AssertionResult FileCallFailed(const char* call, const std::wstring& path)
+{
+    const DWORD error = GetLastError();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << call << "(\"" << Utf8(path) << "\") failed with error " << error;
+    for (const wchar_t c : path) {
+        if (c > 0x7F) {
+            // Wine maps file names through the locale of the process.
+            failure << " (the name has characters outside ASCII: is the locale a UTF-8 one?)";
+            break;
+        }
+    }
+    return failure;
+}
+
+// Makes the folder; one that is there already will do.
+inline testing::AssertionResult MakeFolder(const std::wstring& folder)
+{
+    if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+        return testing::AssertionSuccess();
+    return FileCallFailed("CreateDirectoryW", folder);
+}
+
+// Makes an empty file at path, replacing one that is there.
+inline testing::AssertionResult CreateEmptyFile(const std::wstring& path)
 {
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return false;
+        return FileCallFailed("CreateFileW", path);
     CloseHandle(handle);
-    return true;
+    return testing::AssertionSuccess();
+}
+
+// Copies the file from to the path to, replacing one that is there.
+inline testing::AssertionResult CopyFileTo(const std::wstring& from, const std::wstring& to)
+{
+    if (GetFileAttributesW(from.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return FileCallFailed("GetFileAttributesW", from);
+    if (!CopyFileW(from.c_str(), to.c_str(), FALSE))
+        return FileCallFailed("CopyFileW", to);
+    return testing::AssertionSuccess();
 }
