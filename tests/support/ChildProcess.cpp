@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "TestDesktop.h"
+#include "TestPrinters.h"
 
 std::wstring ProgramFolder()
 {
@@ -26,8 +27,8 @@ ChildProcess::~ChildProcess()
         DeleteFileW(outputPath.c_str());
 }
 
-bool ChildProcess::Start(const std::wstring& program, const std::wstring& commandLine,
-                         const std::wstring& workingFolder)
+testing::AssertionResult ChildProcess::Start(const std::wstring& program, const std::wstring& commandLine,
+                                             const std::wstring& workingFolder)
 {
     wchar_t tempFolder[MAX_PATH + 1] = {};
     wchar_t tempFile[MAX_PATH + 1] = {};
@@ -38,6 +39,9 @@ bool ChildProcess::Start(const std::wstring& program, const std::wstring& comman
     SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
     HANDLE output = CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE)
+        return testing::AssertionFailure() << "CreateFileW(\"" << Utf8(outputPath)
+                                           << "\") for the child's output failed with error " << GetLastError();
 
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
@@ -53,8 +57,11 @@ bool ChildProcess::Start(const std::wstring& program, const std::wstring& comman
     line.push_back(L'\0');
     const BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                         workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info);
+    const DWORD error = GetLastError();
     CloseHandle(output);
-    return started != FALSE;
+    if (!started)
+        return testing::AssertionFailure() << "CreateProcessW(\"" << Utf8(program) << "\") failed with error " << error;
+    return testing::AssertionSuccess();
 }
 
 namespace {
@@ -178,8 +185,11 @@ std::string ChildProcess::Output() const
 long RunProgram(const std::wstring& program, const std::wstring& commandLine, std::string* output, DWORD timeoutMs)
 {
     ChildProcess child;
-    if (!child.Start(program, commandLine))
+    const testing::AssertionResult started = child.Start(program, commandLine);
+    if (!started) {
+        ADD_FAILURE() << started.message();
         return -1;
+    }
     const long code = child.WaitForExit(timeoutMs);
     if (output)
         *output = child.Output();

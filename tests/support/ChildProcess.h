@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <string>
@@ -21,8 +23,9 @@ public:
 
     // Starts program with the command line commandLine (program name
     // included, as the child will see it), in workingFolder (empty: ours).
-    bool Start(const std::wstring& program, const std::wstring& commandLine,
-               const std::wstring& workingFolder = std::wstring());
+    // A failure names the call that failed and its error.
+    testing::AssertionResult Start(const std::wstring& program, const std::wstring& commandLine,
+                                   const std::wstring& workingFolder = std::wstring());
 
     // The exit code, or -1 when the process has not ended within timeoutMs.
     long WaitForExit(DWORD timeoutMs = 20000);
@@ -45,7 +48,8 @@ private:
     std::wstring outputPath;
 };
 
-// Runs program to its end and returns its exit code (-1 on a time-out).
+// Runs program to its end and returns its exit code: -1 on a time-out, or
+// when it cannot be started (which also fails the test, saying why).
 long RunProgram(const std::wstring& program, const std::wstring& commandLine, std::string* output = nullptr,
                 DWORD timeoutMs = 20000);
 
