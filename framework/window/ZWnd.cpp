@@ -14,6 +14,27 @@ namespace {
 
 const int windowSequenceEnd = 0xFFFFFF;
 
+// A CreateEx whose CreateWindowExW is running. An exception that a handler of
+// the window being made throws must not unwind through the system's frames
+// between the handler and CreateEx: a 32-bit build's unwinder (DWARF tables)
+// cannot pass them and ends the program. WindowProcEntry catches it there
+// instead and makes the creation fail. Runs nest through their frames when a
+// handler creates another window.
+struct CreationRun {
+    explicit CreationRun(const ZWnd* window) : window(window), outer(innermost) { innermost = this; }
+    ~CreationRun() { innermost = outer; }
+    CreationRun(const CreationRun&) = delete;
+    CreationRun& operator=(const CreationRun&) = delete;
+
+    const ZWnd* const window;
+    bool threw = false;
+    CreationRun* const outer;
+
+    static CreationRun* innermost;
+};
+
+CreationRun* CreationRun::innermost = nullptr;
+
 } // namespace
 
 ZWnd::~ZWnd()
@@ -64,9 +85,16 @@ bool ZWnd::CreateEx(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD ex
                     int height, HWND parent, HMENU menu, LPVOID param)
 {
     ProcessTables().waitingWindows[windowSequence] = this;
+    CreationRun creation(this);
     try {
-        return CreateWindowExW(exStyle, className, windowName, style, x, y, width, height, parent, menu,
-                               GetInstanceHandle(), param) != nullptr;
+        const HWND window = CreateWindowExW(exStyle, className, windowName, style, x, y, width, height, parent, menu,
+                                            GetInstanceHandle(), param);
+        if (!creation.threw)
+            return window != nullptr;
+        // A window whose handler threw after WM_CREATE is not left half made.
+        if (window)
+            DestroyWindow(window);
+        return false;
     } catch (...) {
         return false;
     }
@@ -165,6 +193,21 @@ bool ZWnd::PreSubclass()
 }
 
 LRESULT CALLBACK ZWnd::WindowProcEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return EnterWindowProc(window, message, wParam, lParam);
+    } catch (...) {
+        CreationRun* creation = CreationRun::innermost;
+        if (!creation || LookupWindow(window) != creation->window)
+            throw;
+        // Thrown while the window is being made: CreateEx answers false.
+        // The results that make CreateWindowExW give up.
+        creation->threw = true;
+        return message == WM_CREATE ? -1 : 0;
+    }
+}
+
+LRESULT ZWnd::EnterWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ZWnd* object = LookupWindow(window);
     if (!object) {

@@ -182,6 +182,8 @@ protected:
     LPARAM defLParam = 0;
 
 private:
+    // WindowProcEntry's work: binds a waiting object and calls its WindowProc.
+    static LRESULT EnterWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT DefaultProcessing(ZWnd* window, HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT EndBindingOnNcDestroy(ZWnd* window, HWND handle, WPARAM wParam, LPARAM lParam);
     // WinHelp for a window the object may no longer hold.

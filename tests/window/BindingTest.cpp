@@ -192,6 +192,67 @@ TEST(BindingTest, CreateExFailsForAnUnknownClass)
     EXPECT_EQ(nullptr, object.GetHandle());
 }
 
+// Throws from its handling of one message.
+class ThrowsOn : public ZWnd {
+public:
+    explicit ThrowsOn(UINT message) : message(message) {}
+    LRESULT WindowProc(UINT received, WPARAM wParam, LPARAM lParam) override
+    {
+        if (received == message)
+            throw 7;
+        return ZWnd::WindowProc(received, wParam, lParam);
+    }
+
+private:
+    const UINT message;
+};
+
+bool IsBoundAnywhere(const ZWnd* object)
+{
+    for (const auto& binding : ProcessTables().windowMap) {
+        if (binding.second == object)
+            return true;
+    }
+    return false;
+}
+
+// A handler of the window being made throws while CreateWindowExW runs:
+// CreateEx answers false, nothing escapes, and no window is left, bound or
+// not. The exception never crosses the system's frames, which a 32-bit
+// build's unwinder could not pass.
+TEST(BindingTest, HandlerThatThrowsWhileTheWindowIsMadeMakesCreateExFail)
+{
+    const struct {
+        const char* name;
+        UINT message;
+        DWORD style;
+    } cases[] = {
+        {"WM_NCCREATE", WM_NCCREATE, WS_POPUP},
+        {"WM_NCCALCSIZE", WM_NCCALCSIZE, WS_POPUP},
+        {"WM_CREATE", WM_CREATE, WS_POPUP},
+        // After WM_CREATE: the window exists when the handler throws.
+        {"WM_SHOWWINDOW", WM_SHOWWINDOW, WS_POPUP | WS_VISIBLE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThrowsOn object(c.message);
+        bool created = true;
+        EXPECT_NO_THROW(created = object.CreateEx(BoundClassName(), L"thrower", c.style, 0, 0, 0, 50, 50, nullptr,
+                                                  nullptr, nullptr));
+        EXPECT_FALSE(created);
+        const HWND left = FindWindowW(BoundClassName(), L"thrower");
+        EXPECT_EQ(nullptr, left);
+        if (left)
+            DestroyWindow(left);
+        EXPECT_FALSE(IsBoundAnywhere(&object));
+    }
+    // The next window is made and bound as ever.
+    Exposed object;
+    ASSERT_TRUE(object.CreateEx(BoundClassName(), L"after", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
+    ScopedWindow window(object.GetHandle());
+    EXPECT_EQ(&object, ZWnd::LookupWindow(window.Get()));
+}
+
 // A class that does not use WindowProcEntry: the window is made, the object
 // keeps waiting, and the next registration takes its place.
 TEST(BindingTest, SecondRegistrationReplacesTheWaitingObject)
