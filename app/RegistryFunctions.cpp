@@ -173,9 +173,10 @@ int WriteRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, co
     if (RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.Receive(),
                         nullptr) != ERROR_SUCCESS)
         return 0;
-    // RegSetValueExW stores one more character of a string type whose data
-    // does not end in a NUL when a NUL follows the data in memory. The copy
-    // is followed by bytes that are not zero, so the data is stored as it is.
+    // Wine's RegSetValueExW stores one more character of a string type whose
+    // data does not end in a NUL when a NUL follows the data in memory (the
+    // system's stores the bytes given). The copy is followed by bytes that
+    // are not zero, so the data is stored as it is on both.
     const DWORD size = static_cast<DWORD>(value.data.size());
     std::vector<BYTE> source(size + 2, 0xFF);
     if (size)
