@@ -38,13 +38,20 @@ LONG_PTR ProcedureOf(HWND window)
 
 const LONG_PTR entry = reinterpret_cast<LONG_PTR>(ZWnd::WindowProcEntry);
 
-bool IsWaiting(const ZWnd* object)
+// True when one of the table's entries names object.
+template <typename Table>
+bool Names(const Table& table, const ZWnd* object)
 {
-    for (const auto& waiting : ProcessTables().waitingWindows) {
-        if (waiting.second == object)
+    for (const auto& entry : table) {
+        if (entry.second == object)
             return true;
     }
     return false;
+}
+
+bool IsWaiting(const ZWnd* object)
+{
+    return Names(ProcessTables().waitingWindows, object);
 }
 
 TEST(BindingTest, WindowNeitherBoundNorAwaitedGetsDefWindowProc)
@@ -207,15 +214,6 @@ private:
     const UINT message;
 };
 
-bool IsBoundAnywhere(const ZWnd* object)
-{
-    for (const auto& binding : ProcessTables().windowMap) {
-        if (binding.second == object)
-            return true;
-    }
-    return false;
-}
-
 // A handler of the window being made throws while CreateWindowExW runs:
 // CreateEx answers false, nothing escapes, and no window is left, bound or
 // not. The exception never crosses the system's frames, which a 32-bit
@@ -244,7 +242,7 @@ TEST(BindingTest, HandlerThatThrowsWhileTheWindowIsMadeMakesCreateExFail)
         EXPECT_EQ(nullptr, left);
         if (left)
             DestroyWindow(left);
-        EXPECT_FALSE(IsBoundAnywhere(&object));
+        EXPECT_FALSE(Names(ProcessTables().windowMap, &object)) << "bound";
     }
     // The next window is made and bound as ever.
     Exposed object;

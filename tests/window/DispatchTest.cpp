@@ -61,6 +61,19 @@ private:
     std::vector<std::string> ownLog;
 };
 
+// Binds object to a new window: a subclassed one, or one made through a
+// class whose procedure is WindowProcEntry.
+testing::AssertionResult BindToNewWindow(ZWnd& object, bool subclassed)
+{
+    if (subclassed) {
+        if (!object.Attach(CreateTarget()) || !object.Subclass())
+            return testing::AssertionFailure() << "cannot subclass a new window";
+    } else if (!object.CreateEx(BoundClassName(), L"probe", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr, nullptr)) {
+        return testing::AssertionFailure() << "CreateEx failed";
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST(DispatchTest, CreateAnswersZeroOrMinusOneWithoutDefaultProcessing)
 {
     for (const bool agree : {true, false}) {
@@ -147,13 +160,7 @@ TEST(DispatchTest, NcDestroyEndsTheBindingInOrder)
         SCOPED_TRACE(subclassed ? "subclassed window" : "window bound through its class");
         HelpListener help;
         LifeProbe object;
-        if (subclassed) {
-            ASSERT_TRUE(object.Attach(CreateTarget()));
-            ASSERT_TRUE(object.Subclass());
-        } else {
-            ASSERT_TRUE(
-                object.CreateEx(BoundClassName(), L"probe", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr, nullptr));
-        }
+        ASSERT_TRUE(BindToNewWindow(object, subclassed));
         const HWND window = object.GetHandle();
         object.log->clear();
         TargetRecording recording;
@@ -208,13 +215,7 @@ TEST(DispatchTest, ObjectMayDeleteItselfInOnFinalDestroy)
         LifeProbe* object = new LifeProbe;
         object->log = &log;
         object->deleteOnFinalDestroy = true;
-        if (subclassed) {
-            ASSERT_TRUE(object->Attach(CreateTarget()));
-            ASSERT_TRUE(object->Subclass());
-        } else {
-            ASSERT_TRUE(
-                object->CreateEx(BoundClassName(), L"probe", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr, nullptr));
-        }
+        ASSERT_TRUE(BindToNewWindow(*object, subclassed));
         const HWND window = object->GetHandle();
 
         EXPECT_TRUE(object->Destroy());
@@ -260,13 +261,7 @@ TEST(DispatchTest, BindingEndedInOnNcDestroyStillReachesOnFinalDestroy)
         object->log = &log;
         object->deleteOnFinalDestroy = true;
         object->detach = c.detach;
-        if (c.subclassed) {
-            ASSERT_TRUE(object->Attach(CreateTarget()));
-            ASSERT_TRUE(object->Subclass());
-        } else {
-            ASSERT_TRUE(
-                object->CreateEx(BoundClassName(), L"probe", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr, nullptr));
-        }
+        ASSERT_TRUE(BindToNewWindow(*object, c.subclassed));
         const HWND window = object->GetHandle();
         TargetRecording recording;
 
