@@ -19,8 +19,12 @@ std::wstring ObjectName(HANDLE object)
 
 bool UseDesktopOfOwn()
 {
+    // Process ids come round again soon, and the desktop of an earlier
+    // process may still be closing: the time makes the name this process's.
+    LARGE_INTEGER now = {};
+    QueryPerformanceCounter(&now);
     wchar_t name[64];
-    swprintf(name, 64, L"glyphassoc-tests-%lu", GetCurrentProcessId());
+    swprintf(name, 64, L"glyphassoc-tests-%lu-%lx", GetCurrentProcessId(), now.LowPart);
     HDESK desktop = CreateDesktopW(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
     if (!desktop) {
         std::fprintf(stderr, "CreateDesktopW(%ls) failed with error %lu\n", name, GetLastError());
