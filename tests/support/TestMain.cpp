@@ -19,7 +19,8 @@ TestApplication application;
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (!UseDesktopOfOwn())
+    // Listing the tests makes no window.
+    if (!testing::GTEST_FLAG(list_tests) && !UseDesktopOfOwn())
         return 1;
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 #include "ProcessState.h"
@@ -36,8 +38,12 @@ void RegisterTargetClass()
 HWND CreateTarget(DWORD style, HWND parent, int id)
 {
     RegisterTargetClass();
-    return CreateWindowExW(0, targetClass, L"target", style, 10, 10, 200, 100, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    HWND target =
+        CreateWindowExW(0, targetClass, L"target", style, 10, 10, 200, 100, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    if (!target)
+        ADD_FAILURE() << "CreateWindowExW of a target window failed with error " << GetLastError();
+    return target;
 }
 
 WNDPROC TargetProc()
