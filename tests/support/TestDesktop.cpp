@@ -15,10 +15,6 @@ std::wstring ObjectName(HANDLE object)
     return name;
 }
 
-} // namespace
-
-namespace {
-
 // Wine makes a desktop's window, and starts the program that manages it,
 // when the first window is made there. Done here, a test never meets that
 // start, and a desktop that cannot hold a window is known before any test.
