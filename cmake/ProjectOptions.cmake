@@ -14,13 +14,41 @@ target_compile_options(glyphassoc_options INTERFACE
 target_link_options(glyphassoc_options INTERFACE
     -static -Wl,--gc-sections $<$<CONFIG:MinSizeRel>:-s>
     # Reproducible: two builds of one commit are byte-identical.
-    -Wl,--no-insert-timestamp)
+    -Wl,--no-insert-timestamp
+    # Links without link-time optimisation take the machine code of the
+    # shipped objects: GNU ld's plugin would take their intermediate form
+    # too and see every inline function twice.
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<BOOL:$<TARGET_PROPERTY:GLYPHASSOC_WHOLE_PROGRAM>>>>:-fno-use-linker-plugin>)
 
-# A GUI program whose entry is the framework's wWinMain.
+# Code that ships (the framework, the utility's library, the entry): with GCC
+# each object carries both its machine code, which the test programs link
+# as it is, and its intermediate form, from which the programs on the
+# framework are optimised as a whole at link time.
+function(glyphassoc_shipped_code target)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+        # Link-time optimisation drops what the program never calls and the
+        # unwind entries of what it inlines: a quarter of the product.
+        target_compile_options(${target} PRIVATE -flto -ffat-lto-objects)
+    endif()
+endfunction()
+
+# A GUI program whose entry is the framework's wWinMain: the product, and the
+# small programs that tests start, all linked alike.
 function(glyphassoc_gui_executable name)
     add_executable(${name} WIN32 ${ARGN})
     # The entry is an object of its own: the C run-time asks for wWinMain only
     # after the framework library has been searched.
     target_link_libraries(${name} PRIVATE zal_entry zal glyphassoc_options)
-    target_link_options(${name} PRIVATE -municode)
+    # The link map, from which tools/bench size tells where the bytes come from.
+    target_link_options(${name} PRIVATE -municode -Wl,-Map,${CMAKE_BINARY_DIR}/${name}.map)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+        set_target_properties(${name} PROPERTIES GLYPHASSOC_WHOLE_PROGRAM ON)
+        target_compile_options(${name} PRIVATE -flto)
+        target_link_options(${name} PRIVATE -flto)
+    endif()
+    if(MINGW_PROGRAM_RUNTIME_DIR)
+        # The win32-thread run-time: the posix one, which GoogleTest needs,
+        # brings winpthread, 32 KB that a program of one thread never calls.
+        target_link_options(${name} PRIVATE -B${MINGW_PROGRAM_RUNTIME_DIR}/)
+    endif()
 endfunction()
