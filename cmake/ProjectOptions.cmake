@@ -6,7 +6,11 @@ target_compile_definitions(glyphassoc_options INTERFACE
     UNICODE _UNICODE NOMINMAX
     WINVER=0x0601 _WIN32_WINNT=0x0601)
 target_compile_options(glyphassoc_options INTERFACE
-    -Wall -Wextra
+    # Warnings are errors, with either compiler. Beyond -Wall -Wextra: a
+    # class with virtual functions and a public non-virtual destructor, a
+    # virtual handler hidden by an overload, printf formats that are not
+    # literals, and a preprocessor test of an undefined name.
+    -Werror -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2 -Wundef
     $<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections -fdata-sections>
     # One thread runs everything: function-local statics need no lock.
     $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
