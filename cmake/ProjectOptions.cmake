@@ -10,7 +10,8 @@ target_compile_options(glyphassoc_options INTERFACE
     # class with virtual functions and a public non-virtual destructor, a
     # virtual handler hidden by an overload, printf formats that are not
     # literals, and a preprocessor test of an undefined name.
-    -Werror -Wall -Wextra -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2 -Wundef
+    $<$<COMPILE_LANGUAGE:C,CXX>:-Werror -Wall -Wextra -Wformat=2 -Wundef>
+    $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor -Woverloaded-virtual>
     $<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections -fdata-sections>
     # One thread runs everything: function-local statics need no lock.
     $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
