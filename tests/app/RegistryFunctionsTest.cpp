@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <sddl.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,24 +13,7 @@
 
 namespace {
 
-class RegistryFunctionsTest : public RegistrySandbox {
-protected:
-    // Lets everyone read path but nobody change it or delete it.
-    void Lock(const wchar_t* path) { SetKeySecurity(path, L"D:P(A;;KR;;;WD)"); }
-    void Unlock(const wchar_t* path) { SetKeySecurity(path, L"D:P(A;;KA;;;WD)"); }
-
-private:
-    void SetKeySecurity(const wchar_t* path, const wchar_t* sddl)
-    {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
-        HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(Root(), path, 0, WRITE_DAC, &key));
-        EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor));
-        RegCloseKey(key);
-        LocalFree(descriptor);
-    }
-};
+class RegistryFunctionsTest : public RegistrySandbox {};
 
 TEST_F(RegistryFunctionsTest, WriteCreatesMissingKeysAndStoresRegSzWithItsNul)
 {

@@ -1,9 +1,6 @@
 // The utility without its dialog where a type cannot be written: the others
 // are done all the same, and the exit code says that one was not.
 #include <gtest/gtest.h>
-#include <windows.h>
-
-#include <sddl.h>
 
 #include <string>
 #include <vector>
@@ -39,25 +36,7 @@ std::vector<RegEntry> AssociatedOver(const ZFileType& type, const RegEntry& prev
     return Associated(type) + std::vector<RegEntry>{Moved(previous, type.extension, backup)};
 }
 
-class UnattendedSeamTest : public RegistrySandbox {
-protected:
-    // Others may read the key but not change it.
-    void Lock(const std::wstring& key) { SetKeySecurity(key, L"D:P(A;;KR;;;WD)"); }
-
-    void Unlock(const std::wstring& key) { SetKeySecurity(key, L"D:P(A;;KA;;;WD)"); }
-
-private:
-    void SetKeySecurity(const std::wstring& path, const wchar_t* sddl)
-    {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
-        HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(Root(), path.c_str(), 0, WRITE_DAC, &key)) << Utf8(path);
-        EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor));
-        RegCloseKey(key);
-        LocalFree(descriptor);
-    }
-};
+class UnattendedSeamTest : public RegistrySandbox {};
 
 TEST_F(UnattendedSeamTest, ATypeThatCannotBeWrittenEndsWithOneAndTheOthersAreDone)
 {
@@ -85,13 +64,13 @@ TEST_F(UnattendedSeamTest, ATypeThatCannotBeWrittenEndsWithOneAndTheOthersAreDon
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Reset(row.start);
-        Lock(row.locked);
+        Lock(row.locked.c_str());
         const SeamedRun run = RunSeamed(RootPath(), row.request);
         EXPECT_EQ(1, run.exitCode) << run.output;
         EXPECT_EQ(DumpEntries(row.end), Dump());
 
         // Once it can be written, the same request finishes the type.
-        Unlock(row.locked);
+        Unlock(row.locked.c_str());
         EXPECT_EQ(0, RunSeamed(RootPath(), row.request).exitCode);
         const bool associate = row.request[1] == L'A';
         const std::vector<RegEntry> done =
