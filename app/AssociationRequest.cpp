@@ -26,6 +26,7 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request)
         if (!SetFileAssociation(type.extension, associate, description.c_str(), type.iconIndex, type.progId))
             everyTypeDone = false;
     }
-    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    if (!request.IsEmpty())
+        SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return everyTypeDone;
 }

@@ -17,6 +17,6 @@ struct ZAssociationRequest {
 };
 
 // Associates and releases the types the request names, in the order of
-// managedFileTypes, then tells the shell once. True when every named type
+// managedFileTypes, then tells the shell once (when it names any). True when every named type
 // ends as asked; a type that does not leaves the others to be done all the same.
 bool ApplyAssociationRequest(const ZAssociationRequest& request);

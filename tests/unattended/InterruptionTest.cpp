@@ -163,6 +163,12 @@ const Sequence sequences[] = {
     {"ReleaseThenAssociate", L"/RELEASE", L"/ASSOCIATE"},
 };
 
+// The 64-bit build runs every sequence. The 32-bit one, whose programs run
+// under emulation here at several times the cost of each of these many runs,
+// runs the first three, in which the next run repeats the request; the two
+// that change the request run the same code in the 64-bit build.
+const int sequenceCount = sizeof(void*) == 8 ? static_cast<int>(std::size(sequences)) : 3;
+
 // The lines of a dump that belong to type's extension key and ProgID key;
 // with a null type, the lines of every other key.
 std::string PartOf(const std::string& dump, const ZFileType* type)
@@ -296,7 +302,7 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
 
 INSTANTIATE_TEST_SUITE_P(StatesAndRequests, InterruptionTest,
                          testing::Combine(testing::Range(0, static_cast<int>(StartStates().size())),
-                                          testing::Range(0, static_cast<int>(std::size(sequences)))),
+                                          testing::Range(0, sequenceCount)),
                          [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
                              return "State" + std::to_string(std::get<0>(info.param)) + "_" +
                                     sequences[std::get<1>(info.param)].name;
