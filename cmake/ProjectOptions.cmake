@@ -43,7 +43,10 @@ function(glyphassoc_gui_executable name)
     add_executable(${name} WIN32 ${ARGN})
     # The entry is an object of its own: the C run-time asks for wWinMain only
     # after the framework library has been searched.
-    target_link_libraries(${name} PRIVATE zal_entry zal glyphassoc_options)
+    target_link_libraries(${name} PRIVATE zal_entry zal_runtime zal glyphassoc_options)
+    # Data imported from a DLL must be declared so: the run-time's relocator,
+    # which would patch the references to the rest, is left out (zal_runtime).
+    target_link_options(${name} PRIVATE -Wl,--disable-auto-import)
     # The link map, from which tools/bench size tells where the bytes come from.
     target_link_options(${name} PRIVATE -municode -Wl,-Map,${CMAKE_BINARY_DIR}/${name}.map)
     if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
