@@ -22,5 +22,7 @@ int main(int argc, char** argv)
     // Listing the tests makes no window.
     if (!testing::GTEST_FLAG(list_tests) && !UseDesktopOfOwn())
         return 1;
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    LeaveDesktopOfOwn();
+    return result;
 }
