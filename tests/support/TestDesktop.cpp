@@ -95,6 +95,40 @@ bool StartDesktopManager(const std::wstring& desktop)
     return true;
 }
 
+// Wine asks a desktop's manager to close a second after it counts no user of
+// the desktop besides the manager's own threads; under load it has been seen
+// to count so while this program was still waiting for the manager to get
+// ready (the manager then ended with exit code 0). A thread of this program
+// that only waits on the desktop keeps the count above that until the
+// program ends.
+DWORD WINAPI StayOnDesktop(void* desktop)
+{
+    HANDLE* handles = static_cast<HANDLE*>(desktop);
+    if (!SetThreadDesktop(static_cast<HDESK>(handles[0])))
+        return 1;
+    SetEvent(handles[1]);
+    Sleep(INFINITE);
+    return 0;
+}
+
+bool KeepDesktopInUse(HDESK desktop)
+{
+    static HANDLE handles[2] = {};
+    handles[0] = desktop;
+    handles[1] = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, StayOnDesktop, handles, 0, nullptr);
+    if (!thread) {
+        std::fprintf(stderr, "CreateThread for the desktop failed with error %lu\n", GetLastError());
+        return false;
+    }
+    HANDLE waits[2] = {handles[1], thread};
+    const bool onDesktop = WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
+    if (!onDesktop)
+        std::fprintf(stderr, "a second thread could not join the desktop\n");
+    CloseHandle(thread);
+    return onDesktop;
+}
+
 // Done here, a test never meets the desktop's start, and a desktop that
 // cannot hold a window is known before any test.
 bool HoldsAWindow(DWORD& error)
@@ -129,7 +163,7 @@ bool UseDesktopOfOwn()
         return false;
     }
     // The desktop stays this thread's until the process ends.
-    if (RunsOnWine() && !StartDesktopManager(ThreadDesktopName()))
+    if (RunsOnWine() && !(KeepDesktopInUse(desktop) && StartDesktopManager(ThreadDesktopName())))
         return false;
     DWORD error = 0;
     if (!HoldsAWindow(error)) {
