@@ -130,13 +130,12 @@ std::string ProgramFixture::DumpClasses() const
 
 std::vector<RegEntry> ProgramFixture::Associated(const ZFileType& type) const
 {
-    return AssociatedExtension(type) + EditorProgIdKey(type, EditorPath(), ProductDescription(type));
+    return ProductAssociation(type, EditorPath());
 }
 
 std::vector<RegEntry> ProgramFixture::AssociatedByAnOlderVersion(const ZFileType& type) const
 {
-    return std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} +
-           EditorProgIdKey(type, EditorPath(), ProductDescription(type));
+    return std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} + ProductEditorKey(type, EditorPath());
 }
 
 long ProgramFixture::Run(const std::wstring& arguments, const std::function<void(HWND dialog)>& act)

@@ -43,11 +43,6 @@ struct StartState {
     std::array<TypeStart, managedTypeCount> types;
 };
 
-std::vector<RegEntry> EditorKey(const ZFileType& type, const std::wstring& editorPath = TestEditorPath())
-{
-    return EditorProgIdKey(type, editorPath, ProductDescription(type));
-}
-
 // Owned by another program, which keeps its own entries beside it.
 TypeStart OwnedByAnother(const RegEntry& value, const std::vector<RegEntry>& others)
 {
@@ -57,7 +52,7 @@ TypeStart OwnedByAnother(const RegEntry& value, const std::vector<RegEntry>& oth
 // Associated by this version over value (none: over no default value).
 TypeStart AssociatedOver(const ZFileType& type, const std::vector<RegEntry>& value, const std::vector<RegEntry>& others)
 {
-    std::vector<RegEntry> entries = AssociatedExtension(type) + EditorKey(type) + others;
+    std::vector<RegEntry> entries = AssociatedExtension(type) + ProductEditorKey(type) + others;
     for (const RegEntry& previous : value)
         entries.push_back(Moved(previous, type.extension, backup));
     return {entries, value, others};
@@ -69,7 +64,7 @@ TypeStart AssociatedByAnOlderVersion(const ZFileType& type, const std::vector<Re
                                      const std::vector<RegEntry>& others)
 {
     std::vector<RegEntry> entries =
-        std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} + EditorKey(type, olderEditor) + others;
+        std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} + ProductEditorKey(type, olderEditor) + others;
     for (const RegEntry& previous : value)
         entries.push_back(Moved(previous, type.extension, backup));
     return {entries, value, others};
@@ -101,7 +96,7 @@ std::vector<StartState> StartStates()
         // backup, the editor's key, and no default value.
         {"backups left from earlier associations, an empty .vtl key",
          {TypeStart{{otherIcon, Sz(L".ico", backup, L"Older.Icon")}, {otherIcon}, {}},
-          TypeStart{std::vector<RegEntry>{Sz(L".cur", backup, L"Older.Cursor")} + EditorKey(cur, olderEditor),
+          TypeStart{std::vector<RegEntry>{Sz(L".cur", backup, L"Older.Cursor")} + ProductEditorKey(cur, olderEditor),
                     {Sz(L".cur", L"", L"Older.Cursor")},
                     {}},
           TypeStart{{Key(L".vtl")}, {}, {}}}},
