@@ -16,7 +16,7 @@ namespace {
 constexpr int maxValueChars = 1000;
 constexpr DWORD maxValueBytes = maxValueChars * sizeof(wchar_t);
 
-enum class ValueState { missing, read, unreadable };
+enum class ValueState { missing, read, tooLarge, unreadable };
 
 // A value as it is stored, type and bytes, for a copy that gives it back
 // exactly; with its text, which is compared as IsFileAssociated compares.
@@ -24,6 +24,13 @@ struct StoredValue {
     ValueState state = ValueState::read;
     RegValue raw;
     ZString text;
+
+    bool Names(const wchar_t* progId) const { return state == ValueState::read && text == progId; }
+    bool SameAs(const StoredValue& other) const
+    {
+        return state == ValueState::read && other.state == ValueState::read && raw.type == other.raw.type &&
+               raw.data == other.raw.data;
+    }
 };
 
 ZString TextOf(const RegValue& raw)
@@ -44,11 +51,38 @@ ZString TextOf(const RegValue& raw)
 StoredValue ReadStoredValue(const wchar_t* subKey, const wchar_t* valueName)
 {
     StoredValue value;
-    if (ReadRegValue(HKEY_CLASSES_ROOT, subKey, valueName, maxValueBytes, value.raw))
+    if (ReadRegValue(HKEY_CLASSES_ROOT, subKey, valueName, maxValueBytes, value.raw)) {
         value.text = TextOf(value.raw);
-    else
-        value.state = GetLastError() == ERROR_FILE_NOT_FOUND ? ValueState::missing : ValueState::unreadable;
+        return value;
+    }
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+        value.state = ValueState::missing;
+        break;
+    case ERROR_MORE_DATA:
+        value.state = ValueState::tooLarge;
+        break;
+    default:
+        value.state = ValueState::unreadable;
+    }
     return value;
+}
+
+// A deletion is done when the value or key is gone, whoever removed it.
+bool Gone(int deleted)
+{
+    return deleted || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+// Removes the value, and its key with it when nothing else is left there,
+// in one step.
+bool DeleteKeyOrValue(const wchar_t* subKey, const wchar_t* valueName)
+{
+    if (DeleteRegKeyIfOnly(HKEY_CLASSES_ROOT, subKey, valueName) || GetLastError() == ERROR_FILE_NOT_FOUND)
+        return true;
+    if (GetLastError() != ERROR_DIR_NOT_EMPTY)
+        return false;
+    return Gone(DeleteRegValue(HKEY_CLASSES_ROOT, subKey, valueName));
 }
 
 // Registry key names are not case-sensitive: "glyphix4.icon" opens the key
@@ -75,86 +109,174 @@ ZString OpenWithProgIdsOf(const wchar_t* extension)
     return key;
 }
 
+// The change under way in an extension's key, as its unfinished value says.
+// A release that finds one knows the editor's entries there are its own to
+// take away, even where the extension no longer names the ProgID.
+enum class Unfinished { nothing, association, release, releaseGaveBack, unknown };
+
+const wchar_t associationMark[] = L"associate";
+const wchar_t releaseMark[] = L"release";
+// The release has put the previous default value back: the extension may
+// name the ProgID again only because that value does.
+const wchar_t releaseGaveBackMark[] = L"release, value given back";
+
+Unfinished ReadUnfinished(const wchar_t* extension)
+{
+    const StoredValue mark = ReadStoredValue(extension, unfinishedValueName);
+    if (mark.state == ValueState::missing)
+        return Unfinished::nothing;
+    if (mark.Names(associationMark))
+        return Unfinished::association;
+    if (mark.Names(releaseMark))
+        return Unfinished::release;
+    if (mark.Names(releaseGaveBackMark))
+        return Unfinished::releaseGaveBack;
+    return Unfinished::unknown;
+}
+
+bool MarkUnfinished(const wchar_t* extension, const wchar_t* mark)
+{
+    return WriteRegString(HKEY_CLASSES_ROOT, extension, unfinishedValueName, mark) != 0;
+}
+
 // Where a per-user choice overrides the extension's default value, the
 // editor stays reachable through "Open with". An entry of that name that is
 // there already, or may be (it cannot be read), is left as it is.
-void AddOpenWithEntry(const wchar_t* extension, const wchar_t* progId)
+bool AddOpenWithEntry(const wchar_t* extension, const wchar_t* progId)
 {
     const ZString key = OpenWithProgIdsOf(extension);
-    if (ReadStoredValue(key.c_str(), progId).state != ValueState::missing)
-        return;
-    WriteRegValue(HKEY_CLASSES_ROOT, key.c_str(), progId, RegValue{REG_NONE, {}});
+    switch (ReadStoredValue(key.c_str(), progId).state) {
+    case ValueState::missing:
+        return WriteRegValue(HKEY_CLASSES_ROOT, key.c_str(), progId, RegValue{REG_NONE, {}}) != 0;
+    case ValueState::unreadable:
+        return false;
+    default:
+        return true;
+    }
 }
 
-// The list goes with its last entry; one that others still use stays.
-void RemoveOpenWithEntry(const wchar_t* extension, const wchar_t* progId)
+// The list goes with the editor's entry when nothing else is left in it, in
+// one step, and so does a list that is empty: an association cut short may
+// have made it before it could add the entry. A list that others use stays.
+bool RemoveOpenWithEntry(const wchar_t* extension, const wchar_t* progId)
 {
     const ZString key = OpenWithProgIdsOf(extension);
-    if (DeleteRegValue(HKEY_CLASSES_ROOT, key.c_str(), progId))
-        DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, key.c_str());
+    const ValueState entry = ReadStoredValue(key.c_str(), progId).state;
+    if (entry == ValueState::unreadable)
+        return false;
+    if (entry != ValueState::missing)
+        return DeleteKeyOrValue(key.c_str(), progId);
+    return DeleteRegKeyIfOnly(HKEY_CLASSES_ROOT, key.c_str(), progId) || GetLastError() == ERROR_FILE_NOT_FOUND ||
+           GetLastError() == ERROR_DIR_NOT_EMPTY;
 }
 
-void Associate(const wchar_t* extension, const wchar_t* description, int iconIndex, const wchar_t* progId)
+// Description, icon and open command. Each write replaces one value whole, so
+// a key that was complete stays complete while it is rewritten.
+bool WriteProgIdKey(const wchar_t* progId, const wchar_t* description, int iconIndex)
 {
     const ZString editorPath = EditorPath();
-
-    // Every step on the extension's default value stops the type when it
-    // fails: the value there now is replaced only once it is safely kept,
-    // type and bytes, whatever it holds (an empty string included).
-    const StoredValue current = ReadStoredValue(extension, nullptr);
-    if (current.state == ValueState::unreadable)
-        return;
-    if (current.state == ValueState::read && current.text != progId &&
-        !WriteRegValue(HKEY_CLASSES_ROOT, extension, backupValueName, current.raw))
-        return;
-    if (!WriteRegString(HKEY_CLASSES_ROOT, extension, nullptr, progId))
-        return;
-
-    // The remaining entries do not depend on each other; each is written even
-    // when another could not be.
-    AddOpenWithEntry(extension, progId);
     const ZString progIdKey(progId);
-    WriteRegString(HKEY_CLASSES_ROOT, progId, nullptr, description);
     ZString icon(L"%1");
     if (iconIndex != fileIsItsOwnIcon)
         icon = editorPath + ZString().Format(L",%d", iconIndex);
-    WriteRegString(HKEY_CLASSES_ROOT, (progIdKey + L"\\DefaultIcon").c_str(), nullptr, icon.c_str());
-    WriteRegString(HKEY_CLASSES_ROOT, (progIdKey + L"\\shell\\open\\command").c_str(), nullptr,
-                   OpenCommandFor(editorPath).c_str());
+    return WriteRegString(HKEY_CLASSES_ROOT, progId, nullptr, description) &&
+           WriteRegString(HKEY_CLASSES_ROOT, (progIdKey + L"\\DefaultIcon").c_str(), nullptr, icon.c_str()) &&
+           WriteRegString(HKEY_CLASSES_ROOT, (progIdKey + L"\\shell\\open\\command").c_str(), nullptr,
+                          OpenCommandFor(editorPath).c_str());
 }
 
-void Release(const wchar_t* extension, const wchar_t* progId)
+// Every step stops the type when it fails, leaving the mark for the next run.
+// The order keeps the type whole at every point at which the run can end:
+// the ProgID's key is complete before the extension names it, and the value
+// there now is replaced only once it is safely kept, type and bytes, whatever
+// it holds (an empty string included).
+bool Associate(const wchar_t* extension, const wchar_t* description, int iconIndex, const wchar_t* progId)
 {
-    // Only an extension that names the editor's ProgID is the utility's to
-    // give back. Anything else belongs to whoever set it, and so do a backup
-    // left there and the editor's ProgID key, to which other programs may
-    // have added verbs and "Open with" entries may point.
     const StoredValue current = ReadStoredValue(extension, nullptr);
-    if (current.state != ValueState::read || current.text != progId)
-        return;
+    if (current.state == ValueState::tooLarge || current.state == ValueState::unreadable)
+        return false;
+    if (!MarkUnfinished(extension, associationMark) || !WriteProgIdKey(progId, description, iconIndex))
+        return false;
+    if (current.state == ValueState::read && !current.Names(progId) &&
+        !WriteRegValue(HKEY_CLASSES_ROOT, extension, backupValueName, current.raw))
+        return false;
+    return WriteRegString(HKEY_CLASSES_ROOT, extension, nullptr, progId) && AddOpenWithEntry(extension, progId) &&
+           Gone(DeleteRegValue(HKEY_CLASSES_ROOT, extension, unfinishedValueName));
+}
 
+// Puts the value that the extension named before back, exactly, or removes
+// the default value when there was none; the mark then says it is done, as
+// the value given back may itself name the ProgID.
+bool GiveBackPreviousValue(const wchar_t* extension)
+{
     const StoredValue backup = ReadStoredValue(extension, backupValueName);
-    if (backup.state == ValueState::unreadable)
-        return;
-    const bool backedUp = backup.state == ValueState::read;
-    if (backedUp) {
-        // Restored before its backup goes, so that it is always in one of them.
-        if (!WriteRegValue(HKEY_CLASSES_ROOT, extension, nullptr, backup.raw))
-            return;
-        DeleteRegValue(HKEY_CLASSES_ROOT, extension, backupValueName);
-    } else if (!DeleteRegValue(HKEY_CLASSES_ROOT, extension, nullptr)) {
-        return;
+    if (backup.state == ValueState::tooLarge || backup.state == ValueState::unreadable)
+        return false;
+    if (!MarkUnfinished(extension, releaseMark))
+        return false;
+    const bool given = backup.state == ValueState::read
+                           ? WriteRegValue(HKEY_CLASSES_ROOT, extension, nullptr, backup.raw)
+                           : Gone(DeleteRegValue(HKEY_CLASSES_ROOT, extension, nullptr));
+    return given && MarkUnfinished(extension, releaseGaveBackMark);
+}
+
+// Takes away what the utility put in an extension's key and the ProgID's key.
+// Every step is one that a later run can repeat, so a release cut short at
+// any point is finished by the next.
+bool RemoveEditorEntries(const wchar_t* extension, const wchar_t* progId)
+{
+    // The backup goes once the default value holds it: it is then in one of them.
+    const StoredValue current = ReadStoredValue(extension, nullptr);
+    const StoredValue backup = ReadStoredValue(extension, backupValueName);
+    if (current.state == ValueState::unreadable || backup.state == ValueState::unreadable)
+        return false;
+    if (backup.SameAs(current) && !Gone(DeleteRegValue(HKEY_CLASSES_ROOT, extension, backupValueName)))
+        return false;
+    if (!RemoveOpenWithEntry(extension, progId))
+        return false;
+    // Named in other letter case, the ProgID's key is what the extension
+    // reaches again.
+    if (!(current.state == ValueState::read && IsSameKeyName(current.text, progId)) &&
+        !Gone(DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, nullptr, progId)))
+        return false;
+    // The extension's key may hold what other software put there (a content
+    // type, other programs' "Open with" entries, shell extensions); it goes,
+    // with the mark, only when nothing else is left in it.
+    return DeleteKeyOrValue(extension, unfinishedValueName);
+}
+
+bool Release(const wchar_t* extension, const wchar_t* progId)
+{
+    const StoredValue current = ReadStoredValue(extension, nullptr);
+    if (current.state == ValueState::unreadable)
+        return false;
+
+    // Only an extension that names the editor's ProgID is the utility's to
+    // give back, or one that a change of its own left unfinished. Anything
+    // else belongs to whoever set it, and so do a backup left there and the
+    // editor's ProgID key, to which other programs may have added verbs and
+    // "Open with" entries may point.
+    const Unfinished unfinished = ReadUnfinished(extension);
+    if (!current.Names(progId) && (unfinished == Unfinished::nothing || unfinished == Unfinished::unknown)) {
+        // An extension key with nothing in it holds no one's association; an
+        // association cut short may have made it before it could mark it.
+        if (current.state == ValueState::missing)
+            DeleteRegKeyIfOnly(HKEY_CLASSES_ROOT, extension, unfinishedValueName);
+        return true;
     }
 
-    // The extension's key may hold what other software put there (a content
-    // type, other programs' "Open with" entries, shell extensions): only the
-    // utility's own entries go, and a key only when nothing is left in it.
-    RemoveOpenWithEntry(extension, progId);
-    if (!backedUp)
-        DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, extension);
-    if (backedUp && IsSameKeyName(backup.text, progId))
-        return; // the extension reaches the ProgID's key again
-    DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, nullptr, progId);
+    // A change cut short is released as if it had been finished first: where
+    // the extension has no default value, the one kept in the backup comes
+    // back; where an association never came to name the ProgID, the value it
+    // kept is still the default value, and the backup is not needed.
+    if (unfinished != Unfinished::releaseGaveBack && (current.Names(progId) || current.state == ValueState::missing)) {
+        if (!GiveBackPreviousValue(extension))
+            return false;
+    } else if (unfinished == Unfinished::association &&
+               !Gone(DeleteRegValue(HKEY_CLASSES_ROOT, extension, backupValueName))) {
+        return false;
+    }
+    return RemoveEditorEntries(extension, progId);
 }
 
 } // namespace
@@ -174,16 +296,13 @@ bool IsFileAssociated(const wchar_t* extension, const wchar_t* progId)
     return !current.IsEmpty() && current == progId;
 }
 
-void SetFileAssociation(const wchar_t* extension, bool associate, const wchar_t* description, int iconIndex,
+bool SetFileAssociation(const wchar_t* extension, bool associate, const wchar_t* description, int iconIndex,
                         const wchar_t* progId)
 {
     // An empty name would address HKEY_CLASSES_ROOT itself.
     if (!extension || !*extension || !progId || !*progId)
-        return;
-    if (associate)
-        Associate(extension, description, iconIndex, progId);
-    else
-        Release(extension, progId);
+        return false;
+    return associate ? Associate(extension, description, iconIndex, progId) : Release(extension, progId);
 }
 
 ZString OpenCommandFor(const ZString& editorPath)

@@ -6,6 +6,11 @@
 // named before the editor took it over.
 constexpr const wchar_t* backupValueName = L"Glyphix4.Backup";
 
+// The named value of an extension's key that says a change of the utility's
+// is under way there: written before the type's first change and removed
+// after its last, so that a run cut short is known and finished by the next.
+constexpr const wchar_t* unfinishedValueName = L"Glyphix4.Unfinished";
+
 // The subkey of an extension's key whose value names are the ProgIDs that
 // "Open with" offers for it.
 constexpr const wchar_t* openWithProgIdsKey = L"OpenWithProgids";
@@ -25,10 +30,13 @@ bool IsFileAssociated(const wchar_t* extension, const wchar_t* progId);
 // keeping the default value it had before and listing progId under "Open
 // with", or releases an extension that names progId and puts that value back
 // as it was. An extension that names anything else is not released: nothing
-// of it changes. iconIndex is fileIsItsOwnIcon or an icon index into the
-// editor's program. The shell is not told; the caller does that once after a
-// batch.
-void SetFileAssociation(const wchar_t* extension, bool associate, const wchar_t* description, int iconIndex,
+// of it changes, unless a run of the utility's that was cut short left it so.
+// iconIndex is fileIsItsOwnIcon or an icon index into the editor's program.
+// True when the type ends as asked, with nothing of the change left
+// unfinished: associated, the extension names progId, whose key is complete;
+// released, the extension does not name progId. The shell is not told; the
+// caller does that once after a batch.
+bool SetFileAssociation(const wchar_t* extension, bool associate, const wchar_t* description, int iconIndex,
                         const wchar_t* progId);
 
 // The shell command that opens "%1" with the program at editorPath.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <iterator>
+
 #include "../resources/resource.h"
 
 // One file type that the utility associates with the icon editor.
@@ -22,3 +24,5 @@ inline constexpr ZFileType managedFileTypes[] = {
     {L".cur", L"Glyphix4.Cursor", IDS_CURSOR_DESCRIPTION, fileIsItsOwnIcon, IDC_CUR_BOX},
     {L".vtl", L"Glyphix4.VantleIcon", IDS_VANTLE_ICON_DESCRIPTION, 1, IDC_VTL_BOX},
 };
+
+constexpr size_t managedTypeCount = std::size(managedFileTypes);

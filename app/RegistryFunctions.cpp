@@ -30,6 +30,15 @@ bool IsNullOrEmpty(const wchar_t* text)
     return !text || !*text;
 }
 
+// 1 for ERROR_SUCCESS; otherwise 0, with the error for GetLastError.
+int Succeeded(LONG error)
+{
+    if (error == ERROR_SUCCESS)
+        return 1;
+    SetLastError(static_cast<DWORD>(error));
+    return 0;
+}
+
 } // namespace
 
 int WriteRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, const wchar_t* text)
@@ -82,20 +91,22 @@ int ReadRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, wc
 int DeleteRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName)
 {
     OpenKey key;
-    if (RegOpenKeyExW(root, subKey, 0, KEY_SET_VALUE, key.Receive()) != ERROR_SUCCESS)
-        return 0;
-    return RegDeleteValueW(key, valueName) == ERROR_SUCCESS ? 1 : 0;
+    LONG error = RegOpenKeyExW(root, subKey, 0, KEY_SET_VALUE, key.Receive());
+    if (error == ERROR_SUCCESS)
+        error = RegDeleteValueW(key, valueName);
+    return Succeeded(error);
 }
 
 int DeleteRegKeyTree(HKEY root, const wchar_t* subKey)
 {
     // An empty name opens the root itself, whose whole contents would go.
     if (IsNullOrEmpty(subKey))
-        return 0;
+        return Succeeded(ERROR_INVALID_PARAMETER);
     {
         OpenKey key;
-        if (RegOpenKeyExW(root, subKey, 0, KEY_ENUMERATE_SUB_KEYS | KEY_SET_VALUE, key.Receive()) != ERROR_SUCCESS)
-            return 0;
+        const LONG error = RegOpenKeyExW(root, subKey, 0, KEY_ENUMERATE_SUB_KEYS | KEY_SET_VALUE, key.Receive());
+        if (error != ERROR_SUCCESS)
+            return Succeeded(error);
         // Deleting a subkey moves the next one down to its index, so the index
         // advances only past a subkey that could not be deleted.
         DWORD index = 0;
@@ -108,7 +119,7 @@ int DeleteRegKeyTree(HKEY root, const wchar_t* subKey)
                 ++index;
         }
     }
-    return RegDeleteKeyW(root, subKey) == ERROR_SUCCESS ? 1 : 0;
+    return Succeeded(RegDeleteKeyW(root, subKey));
 }
 
 int DeleteRegSubKeyTree(HKEY root, const wchar_t* parentKey, const wchar_t* childKey)
@@ -116,28 +127,35 @@ int DeleteRegSubKeyTree(HKEY root, const wchar_t* parentKey, const wchar_t* chil
     if (IsNullOrEmpty(childKey))
         return DeleteRegKeyTree(root, parentKey);
     OpenKey parent;
-    if (RegOpenKeyExW(root, parentKey, 0, KEY_SET_VALUE, parent.Receive()) != ERROR_SUCCESS)
-        return 0;
+    const LONG error = RegOpenKeyExW(root, parentKey, 0, KEY_SET_VALUE, parent.Receive());
+    if (error != ERROR_SUCCESS)
+        return Succeeded(error);
     return DeleteRegKeyTree(parent, childKey);
 }
 
-int DeleteRegKeyIfEmpty(HKEY root, const wchar_t* subKey)
+int DeleteRegKeyIfOnly(HKEY root, const wchar_t* subKey, const wchar_t* valueName)
 {
     if (IsNullOrEmpty(subKey))
-        return 0;
-    DWORD subKeys = 0;
-    DWORD values = 0;
+        return Succeeded(ERROR_INVALID_PARAMETER);
     {
         OpenKey key;
-        if (RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
-            return 0;
-        if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
-                             nullptr, nullptr) != ERROR_SUCCESS)
-            return 0;
+        LONG error = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, key.Receive());
+        DWORD subKeys = 0;
+        DWORD values = 0;
+        if (error == ERROR_SUCCESS)
+            error = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr,
+                                     nullptr, nullptr, nullptr);
+        // Value names are not case-sensitive either: the one value is valueName
+        // when a query by that name finds it.
+        if (error == ERROR_SUCCESS &&
+            (subKeys != 0 || values > 1 ||
+             (values == 1 && RegQueryValueExW(key, valueName, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)))
+            error = ERROR_DIR_NOT_EMPTY;
+        if (error != ERROR_SUCCESS)
+            return Succeeded(error);
     }
-    if (subKeys != 0 || values != 0)
-        return 0;
-    return RegDeleteKeyW(root, subKey) == ERROR_SUCCESS ? 1 : 0;
+    // A key without subkeys goes with its values.
+    return Succeeded(RegDeleteKeyW(root, subKey));
 }
 
 int ReadRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, DWORD maxBytes, RegValue& value)

@@ -27,10 +27,12 @@ int WriteRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, c
 int ReadRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, wchar_t* buffer, int maxChars,
                   const wchar_t* defaultText);
 
-// Removes one value from root\subKey.
+// Removes one value from root\subKey. On 0 GetLastError tells why:
+// ERROR_FILE_NOT_FOUND when the key or value is missing.
 int DeleteRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName);
 
 // Removes root\subKey with every key below it; 1 when root\subKey itself went.
+// On 0 GetLastError tells why: ERROR_FILE_NOT_FOUND when it is missing.
 int DeleteRegKeyTree(HKEY root, const wchar_t* subKey);
 
 // Removes root\parentKey\childKey with every key below it. A null parentKey
@@ -38,8 +40,11 @@ int DeleteRegKeyTree(HKEY root, const wchar_t* subKey);
 // that names neither would remove the root's whole contents and is refused.
 int DeleteRegSubKeyTree(HKEY root, const wchar_t* parentKey, const wchar_t* childKey);
 
-// Removes root\subKey only when it holds neither values nor subkeys.
-int DeleteRegKeyIfEmpty(HKEY root, const wchar_t* subKey);
+// Removes root\subKey, value and key in one step, when it holds no subkey and
+// no value but valueName (null: the default value), which it may lack. On 0
+// GetLastError tells why: ERROR_FILE_NOT_FOUND when the key is missing,
+// ERROR_DIR_NOT_EMPTY when it holds more.
+int DeleteRegKeyIfOnly(HKEY root, const wchar_t* subKey, const wchar_t* valueName);
 
 // Reads a value's type and bytes exactly as stored, when they take at most
 // maxBytes. On 0 GetLastError tells why: ERROR_FILE_NOT_FOUND when the key or

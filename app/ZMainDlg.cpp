@@ -1,7 +1,6 @@
 #include "ZMainDlg.h"
 
-#include <shlobj.h>
-
+#include "AssociationRequest.h"
 #include "FileAssociation.h"
 #include "FileTypes.h"
 
@@ -19,11 +18,13 @@ bool ZMainDlg::OnInitDialog()
 
 void ZMainDlg::OnOK()
 {
-    for (const ZFileType& type : managedFileTypes) {
-        const ZString description(type.descriptionId);
-        const bool associate = IsDlgButtonChecked(handleRef, type.checkBoxId) == BST_CHECKED;
-        SetFileAssociation(type.extension, associate, description.c_str(), type.iconIndex, type.progId);
+    ZAssociationRequest request;
+    for (size_t i = 0; i < managedTypeCount; ++i) {
+        const bool checked = IsDlgButtonChecked(handleRef, managedFileTypes[i].checkBoxId) == BST_CHECKED;
+        request.changes[i] = checked ? ZTypeChange::associate : ZTypeChange::release;
     }
-    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    // The dialog reports nothing: a type that could not be changed shows as
+    // it is when the dialog opens next.
+    ApplyAssociationRequest(request);
     ZDialog::OnOK();
 }

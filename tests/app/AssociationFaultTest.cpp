@@ -28,15 +28,6 @@ bool ReadText(HKEY root, const std::wstring& key, const wchar_t* name, std::wstr
     return true;
 }
 
-bool KeyExists(HKEY root, const std::wstring& key)
-{
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(opened);
-    return true;
-}
-
 struct FaultCase {
     const char* name;
     bool associate;
@@ -127,9 +118,9 @@ protected:
                 << name << " is not called through the import table";
     }
 
-    void Run(const ZFileType& type, bool associate)
+    bool Run(const ZFileType& type, bool associate)
     {
-        SetFileAssociation(type.extension, associate, testDescription, type.iconIndex, type.progId);
+        return SetFileAssociation(type.extension, associate, testDescription, type.iconIndex, type.progId);
     }
 
     // What must hold after a run in which one call failed.
@@ -150,11 +141,18 @@ protected:
         for (const RegEntry& entry : row.others)
             EXPECT_TRUE(HoldsExactly(Root(), entry)) << Utf8(entry.key) << " @" << Utf8(entry.name) << "\n" << Dump();
 
-        // A release never leaves the extension naming a ProgID key it deleted.
+        // The extension names the editor's ProgID only while that key is
+        // complete, and never a ProgID key that a release deleted.
         std::wstring current;
-        if (!row.associate && ReadText(Root(), e, nullptr, current) &&
+        if (ReadText(Root(), e, nullptr, current) &&
             CompareStringOrdinal(current.c_str(), -1, type.progId, -1, TRUE) == CSTR_EQUAL) {
-            EXPECT_TRUE(KeyExists(Root(), type.progId));
+            const std::wstring p = type.progId;
+            for (const std::wstring& key : {p, p + L"\\DefaultIcon", p + L"\\shell\\open\\command"}) {
+                std::wstring text;
+                EXPECT_TRUE(ReadText(Root(), key, nullptr, text) && !text.empty())
+                    << "the extension names the ProgID, whose key lacks " << Utf8(key) << "\n"
+                    << Dump();
+            }
         }
     }
 };
@@ -166,7 +164,7 @@ TEST_F(AssociationFaultTest, EachRegistryCallFailsInTurn)
             SCOPED_TRACE(Utf8(type.extension) + ", " + row.name);
             Reset(row.start);
             RegistryFaults::Arm(0);
-            Run(type, row.associate);
+            EXPECT_TRUE(Run(type, row.associate)) << "the run without faults";
             const int calls = RegistryFaults::Disarm();
             ASSERT_EQ(DumpEntries(row.end), Dump()) << "the run without faults";
             ASSERT_GT(calls, 1);
@@ -179,11 +177,9 @@ TEST_F(AssociationFaultTest, EachRegistryCallFailsInTurn)
                 RegistryFaults::Disarm();
                 CheckNothingLost(type, row);
 
-                // Pressing OK again finishes an interrupted association.
-                if (row.associate) {
-                    Run(type, true);
-                    EXPECT_EQ(DumpEntries(row.end), Dump());
-                }
+                // Pressing OK again finishes the type.
+                EXPECT_TRUE(Run(type, row.associate)) << "the next run";
+                EXPECT_EQ(DumpEntries(row.end), Dump()) << "after the next run";
             }
         }
     }

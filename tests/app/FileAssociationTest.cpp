@@ -146,6 +146,7 @@ std::vector<StateRow> StateTable(const ZFileType& type)
     const std::wstring long1000(1000, L'y');
     auto kept = [&](const RegEntry& value) { return Moved(value, e, backup); };
     auto restored = [&](const RegEntry& value) { return Moved(value, e, L""); };
+    auto unfinished = [&](const wchar_t* mark) { return Sz(e, unfinishedValueName, mark); };
 
     std::vector<StateRow> rows;
 
@@ -276,6 +277,42 @@ std::vector<StateRow> StateTable(const ZFileType& type)
              std::vector<RegEntry>{Sz(e, L"", p), Moved(Sz(e, L"", L"x"), openWith.key, p)} + other + editor,
              std::vector<RegEntry>{Sz(e, L"", p), Moved(Sz(e, L"", L"x"), openWith.key, p)} + other + editor, other,
              other},
+            // What a change cut short leaves: the next run finishes it.
+            {"association cut short before the extension named the ProgID",
+             std::vector<RegEntry>{Sz(e, L"", L"Q.File"), Sz(e, backup, L"Q.File"), unfinished(L"associate")} + other +
+                 q + editor,
+             associatedWithBackup + other + q + editor, std::vector<RegEntry>{Sz(e, L"", L"Q.File")} + other + q,
+             std::vector<RegEntry>{Sz(e, L"", L"Q.File")} + other + q},
+            {"release cut short after giving the value back",
+             std::vector<RegEntry>{Sz(e, L"", L"Q.File"), Sz(e, backup, L"Q.File"),
+                                   unfinished(L"release, value given back"), openWith} +
+                 other + editor,
+             associatedWithBackup + other + editor, std::vector<RegEntry>{Sz(e, L"", L"Q.File")} + other,
+             std::vector<RegEntry>{Sz(e, L"", L"Q.File")} + other},
+            // Another program took the type over after a release was cut
+            // short: its value stays, and so does the backup, which the
+            // default value no longer holds.
+            {"release cut short, then taken over by another program",
+             std::vector<RegEntry>{Sz(e, L"", L"R.File"), Sz(e, backup, L"Q.File"),
+                                   unfinished(L"release, value given back"), openWith} +
+                 editor,
+             ours + std::vector<RegEntry>{Sz(e, backup, L"R.File")} + editor,
+             {Sz(e, L"", L"R.File"), Sz(e, backup, L"Q.File")},
+             {Sz(e, L"", L"R.File")}},
+            // A mark the utility did not write says nothing it can act on.
+            {"another program's ProgID, a mark of unknown meaning",
+             std::vector<RegEntry>{Sz(e, L"", L"Q.File"), unfinished(L"something else")} + editor,
+             ours + std::vector<RegEntry>{Sz(e, backup, L"Q.File")} + editor,
+             std::vector<RegEntry>{Sz(e, L"", L"Q.File"), unfinished(L"something else")} + editor,
+             {Sz(e, L"", L"Q.File")}},
+            // Empty keys hold no one's association; an association cut short
+            // may have made them.
+            {"an empty extension key", {Key(e)}, ours + editor, {}, {}},
+            {"associated by an older version, an empty \"Open with\" list",
+             std::vector<RegEntry>{Sz(e, L"", p), Key(openWith.key)} + editor,
+             ours + editor,
+             {},
+             {}},
             {"another program's ProgID, \"Open with\" entry of the ProgID",
              std::vector<RegEntry>{Sz(e, L"", L"Q.File"), Moved(Sz(e, L"", L"x"), openWith.key, p)},
              std::vector<RegEntry>{Sz(e, L"", p), Sz(e, backup, L"Q.File"), Moved(Sz(e, L"", L"x"), openWith.key, p)} +

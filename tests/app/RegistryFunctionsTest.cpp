@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <sddl.h>
-
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,24 +13,7 @@
 
 namespace {
 
-class RegistryFunctionsTest : public RegistrySandbox {
-protected:
-    // Lets everyone read path but nobody change it or delete it.
-    void Lock(const wchar_t* path) { SetKeySecurity(path, L"D:P(A;;KR;;;WD)"); }
-    void Unlock(const wchar_t* path) { SetKeySecurity(path, L"D:P(A;;KA;;;WD)"); }
-
-private:
-    void SetKeySecurity(const wchar_t* path, const wchar_t* sddl)
-    {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
-        HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(Root(), path, 0, WRITE_DAC, &key));
-        EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor));
-        RegCloseKey(key);
-        LocalFree(descriptor);
-    }
-};
+class RegistryFunctionsTest : public RegistrySandbox {};
 
 TEST_F(RegistryFunctionsTest, WriteCreatesMissingKeysAndStoresRegSzWithItsNul)
 {
@@ -309,16 +291,77 @@ TEST_F(RegistryFunctionsTest, DeleteSubKeyTree)
     EXPECT_EQ(DumpEntries(state), Dump());
 }
 
-TEST_F(RegistryFunctionsTest, DeleteKeyIfEmpty)
+TEST_F(RegistryFunctionsTest, DeleteKeyIfOnlyTakesTheKeyWithItsOneValue)
 {
-    Reset({Key(L"empty"), Sz(L"default", L"", L"x"), Sz(L"named", L"n", L"x"), Key(L"parent\\child")});
-    EXPECT_EQ(1, DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, L"empty"));
-    EXPECT_EQ(0, DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, L"default"));
-    EXPECT_EQ(0, DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, L"named"));
-    EXPECT_EQ(0, DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, L"parent"));
-    EXPECT_EQ(0, DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, L"missing"));
-    EXPECT_EQ(0, DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, L""));
-    EXPECT_EQ(DumpEntries({Sz(L"default", L"", L"x"), Sz(L"named", L"n", L"x"), Key(L"parent\\child")}), Dump());
+    struct Row {
+        const char* name;
+        std::vector<RegEntry> state;
+        const wchar_t* valueName;
+        int result;
+        DWORD error;
+    } rows[] = {
+        {"empty", {Key(L"k")}, L"v", 1, 0},
+        {"only that value", {Sz(L"k", L"v", L"x")}, L"v", 1, 0},
+        {"only that value, named in other case", {Sz(L"k", L"V", L"x")}, L"v", 1, 0},
+        {"only the default value", {Sz(L"k", L"", L"x")}, nullptr, 1, 0},
+        {"another value", {Sz(L"k", L"w", L"x")}, L"v", 0, ERROR_DIR_NOT_EMPTY},
+        {"the default value", {Sz(L"k", L"", L"x")}, L"v", 0, ERROR_DIR_NOT_EMPTY},
+        {"that value and another", {Sz(L"k", L"v", L"x"), Sz(L"k", L"", L"y")}, L"v", 0, ERROR_DIR_NOT_EMPTY},
+        {"that value and a subkey", {Sz(L"k", L"v", L"x"), Key(L"k\\sub")}, L"v", 0, ERROR_DIR_NOT_EMPTY},
+        {"missing", {Key(L"other")}, L"v", 0, ERROR_FILE_NOT_FOUND},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset(row.state);
+        const std::string before = Dump();
+        SetLastError(0);
+        const int result = DeleteRegKeyIfOnly(HKEY_CLASSES_ROOT, L"k", row.valueName);
+        const DWORD error = GetLastError();
+        EXPECT_EQ(row.result, result);
+        if (result) {
+            EXPECT_EQ(DumpEntries({}), Dump());
+        } else {
+            EXPECT_EQ(row.error, error);
+            EXPECT_EQ(before, Dump());
+        }
+    }
+    Reset({Key(L"a")});
+    EXPECT_EQ(0, DeleteRegKeyIfOnly(HKEY_CLASSES_ROOT, L"", nullptr));
+    EXPECT_EQ(0, DeleteRegKeyIfOnly(HKEY_CLASSES_ROOT, nullptr, nullptr));
+    EXPECT_EQ(DumpEntries({Key(L"a")}), Dump());
+}
+
+// The engine tells a value or key that is not there, which a step that
+// removes it may count as done, from one that could not be removed.
+TEST_F(RegistryFunctionsTest, DeletionsSayWhatWasMissing)
+{
+    Reset({Sz(L"k", L"v", L"x"), Key(L"t\\locked"), Sz(L"locked", L"v", L"x")});
+    Lock(L"t\\locked");
+    Lock(L"locked");
+    struct Row {
+        const char* name;
+        std::function<int()> call;
+        DWORD error;
+    } rows[] = {
+        {"value of a missing key", [] { return DeleteRegValue(HKEY_CLASSES_ROOT, L"missing", L"v"); },
+         ERROR_FILE_NOT_FOUND},
+        {"missing value", [] { return DeleteRegValue(HKEY_CLASSES_ROOT, L"k", L"w"); }, ERROR_FILE_NOT_FOUND},
+        {"value of a locked key", [] { return DeleteRegValue(HKEY_CLASSES_ROOT, L"locked", L"v"); },
+         ERROR_ACCESS_DENIED},
+        {"missing tree", [] { return DeleteRegKeyTree(HKEY_CLASSES_ROOT, L"missing"); }, ERROR_FILE_NOT_FOUND},
+        {"missing subtree", [] { return DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, L"k", L"missing"); },
+         ERROR_FILE_NOT_FOUND},
+        {"subtree of a missing key", [] { return DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, L"missing", L"c"); },
+         ERROR_FILE_NOT_FOUND},
+        {"tree with a locked key", [] { return DeleteRegKeyTree(HKEY_CLASSES_ROOT, L"t"); }, ERROR_ACCESS_DENIED},
+    };
+    for (const Row& row : rows) {
+        SetLastError(0);
+        EXPECT_EQ(0, row.call()) << row.name;
+        EXPECT_EQ(row.error, GetLastError()) << row.name;
+    }
+    Unlock(L"t\\locked");
+    Unlock(L"locked");
 }
 
 } // namespace

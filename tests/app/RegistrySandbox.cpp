@@ -1,5 +1,6 @@
 #include "RegistrySandbox.h"
 
+#include <sddl.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -95,6 +96,17 @@ void DumpInto(HKEY key, const std::wstring& path, std::set<std::string>& lines)
         DumpInto(child, path.empty() ? name : path + L"\\" + name, lines);
         RegCloseKey(child);
     }
+}
+
+void SetKeySecurity(HKEY root, const wchar_t* path, const wchar_t* sddl)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr));
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(root, path, 0, WRITE_DAC, &key)) << Utf8(path);
+    EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor));
+    RegCloseKey(key);
+    LocalFree(descriptor);
 }
 
 std::string Join(const std::set<std::string>& lines)
@@ -263,6 +275,16 @@ void RegistrySandbox::TearDown()
     if (!rootPath.empty())
         RegDeleteTreeW(HKEY_CURRENT_USER, rootPath.c_str());
     RegDeleteKeyW(HKEY_CURRENT_USER, sandboxParent); // fails while other tests' keys are there
+}
+
+void RegistrySandbox::Lock(const wchar_t* path)
+{
+    SetKeySecurity(root, path, L"D:P(A;;KR;;;WD)");
+}
+
+void RegistrySandbox::Unlock(const wchar_t* path)
+{
+    SetKeySecurity(root, path, L"D:P(A;;KA;;;WD)");
 }
 
 void RegistrySandbox::Reset(const std::vector<RegEntry>& entries)

@@ -53,6 +53,11 @@ protected:
     // Root's path below HKEY_CURRENT_USER.
     const std::wstring& RootPath() const { return rootPath; }
 
+    // Lets everyone read the key at path below the root but nobody change or
+    // delete it; Unlock lets everyone do everything again.
+    void Lock(const wchar_t* path);
+    void Unlock(const wchar_t* path);
+
     // Empties the root and stores entries in it.
     void Reset(const std::vector<RegEntry>& entries);
     std::string Dump() const { return DumpKey(root); }

@@ -1,0 +1,10 @@
+#pragma once
+
+// Option words match with the letters A to Z in either case. No other
+// character folds, so no locale can make another text match.
+
+// True when text begins with prefix.
+bool StartsWithIgnoringAsciiCase(const wchar_t* text, const wchar_t* prefix);
+
+// True when both texts are the same.
+bool EqualsIgnoringAsciiCase(const wchar_t* text, const wchar_t* other);

@@ -1,0 +1,32 @@
+#include "AssociationRequest.h"
+
+#include <shlobj.h>
+
+#include "FileAssociation.h"
+#include "ZString.h"
+
+bool ZAssociationRequest::IsEmpty() const
+{
+    for (const ZTypeChange change : changes) {
+        if (change != ZTypeChange::none)
+            return false;
+    }
+    return true;
+}
+
+bool ApplyAssociationRequest(const ZAssociationRequest& request)
+{
+    bool everyTypeDone = true;
+    for (size_t i = 0; i < managedTypeCount; ++i) {
+        if (request.changes[i] == ZTypeChange::none)
+            continue;
+        const ZFileType& type = managedFileTypes[i];
+        const ZString description(type.descriptionId);
+        const bool associate = request.changes[i] == ZTypeChange::associate;
+        if (!SetFileAssociation(type.extension, associate, description.c_str(), type.iconIndex, type.progId))
+            everyTypeDone = false;
+    }
+    if (!request.IsEmpty())
+        SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    return everyTypeDone;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <array>
+
+#include "FileTypes.h"
+
+// What a run does with one managed type.
+enum class ZTypeChange { none, associate, release };
+
+// Which managed types to associate and which to release, by their place in
+// managedFileTypes; a type that is in neither is not touched. The dialog's OK
+// makes one, and so does the command line of a run without the dialog.
+struct ZAssociationRequest {
+    std::array<ZTypeChange, managedTypeCount> changes{};
+
+    bool IsEmpty() const;
+};
+
+// Associates and releases the types the request names, in the order of
+// managedFileTypes, then tells the shell once (when it names any). True when every named type
+// ends as asked; a type that does not leaves the others to be done all the same.
+bool ApplyAssociationRequest(const ZAssociationRequest& request);

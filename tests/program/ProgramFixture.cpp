@@ -1,0 +1,153 @@
+#include "ProgramFixture.h"
+
+#include "ChildProcess.h"
+#include "TestFiles.h"
+
+namespace {
+
+const wchar_t* const touchedKeys[] = {
+    L".ico", L".cur", L".vtl", L"Glyphix4.Icon", L"Glyphix4.Cursor", L"Glyphix4.VantleIcon"};
+const wchar_t backupRoot[] = L"Software\\GlyphassocProgramTest";
+
+bool AskedToChangeThisMachine()
+{
+    wchar_t value[8] = {};
+    return GetEnvironmentVariableW(L"GLYPHASSOC_SYSTEM_TESTS", value, 8) && value[0] == L'1';
+}
+
+void DeleteClassesKey(const wchar_t* key)
+{
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, key);
+    RegDeleteKeyW(HKEY_CLASSES_ROOT, key);
+}
+
+// Copies HKEY_CLASSES_ROOT\key to HKEY_CURRENT_USER\target, when it exists.
+void CopyClassesKey(const wchar_t* key, HKEY targetParent, const std::wstring& target)
+{
+    HKEY source = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key, 0, KEY_READ, &source) != ERROR_SUCCESS)
+        return;
+    HKEY copy = nullptr;
+    RegCreateKeyExW(targetParent, target.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &copy, nullptr);
+    RegCopyTreeW(source, nullptr, copy);
+    RegCloseKey(copy);
+    RegCloseKey(source);
+}
+
+} // namespace
+
+const wchar_t dialogCaption[] = L"\u95a2\u9023\u4ed8\u3051";
+
+bool RunningOnWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+std::vector<UINT> Boxes(HWND dialog)
+{
+    std::vector<UINT> boxes;
+    for (const ZFileType& type : managedFileTypes)
+        boxes.push_back(static_cast<UINT>(SendMessageW(GetDlgItem(dialog, type.checkBoxId), BM_GETCHECK, 0, 0)));
+    return boxes;
+}
+
+void SetBox(HWND dialog, const ZFileType& type, bool checked)
+{
+    SendMessageW(GetDlgItem(dialog, type.checkBoxId), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void Click(HWND dialog, int id)
+{
+    PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+void ProgramFixture::SetUp()
+{
+    if (!RunningOnWine() && !AskedToChangeThisMachine())
+        GTEST_SKIP() << "changes HKEY_CLASSES_ROOT of this machine; set GLYPHASSOC_SYSTEM_TESTS=1 to run";
+
+    // Keep what the machine has, then start from a machine without any of it.
+    RegDeleteTreeW(HKEY_CURRENT_USER, backupRoot);
+    HKEY backup = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_CURRENT_USER, backupRoot, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &backup, nullptr));
+    for (const wchar_t* key : touchedKeys)
+        CopyClassesKey(key, backup, key);
+    RegCloseKey(backup);
+    saved = true;
+    for (const wchar_t* key : touchedKeys)
+        DeleteClassesKey(key);
+
+    // The program, in a folder whose path has blanks and non-ASCII characters.
+    folder = TempFolder() + L"glyph assoc \u30c6\u30b9\u30c8\\";
+    ASSERT_TRUE(MakeFolder(folder));
+    program = folder + L"glyphassoc.exe";
+    ASSERT_TRUE(CopyFileTo(ProgramFolder() + L"glyphassoc.exe", program));
+}
+
+void ProgramFixture::TearDown()
+{
+    if (!saved)
+        return;
+    for (const wchar_t* key : touchedKeys) {
+        DeleteClassesKey(key);
+        HKEY kept = nullptr;
+        const std::wstring path = std::wstring(backupRoot) + L"\\" + key;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &kept) == ERROR_SUCCESS) {
+            HKEY restored = nullptr;
+            RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &restored, nullptr);
+            RegCopyTreeW(kept, nullptr, restored);
+            RegCloseKey(restored);
+            RegCloseKey(kept);
+        }
+    }
+    RegDeleteTreeW(HKEY_CURRENT_USER, backupRoot);
+    RegDeleteKeyW(HKEY_CURRENT_USER, backupRoot);
+    DeleteFileW(program.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+void ProgramFixture::Reset(const std::vector<RegEntry>& entries)
+{
+    for (const wchar_t* key : touchedKeys)
+        DeleteClassesKey(key);
+    Load(entries);
+}
+
+std::string ProgramFixture::DumpClasses() const
+{
+    const std::wstring scratch = std::wstring(backupRoot) + L"\\Now";
+    HKEY copy = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, scratch.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &copy, nullptr);
+    for (const wchar_t* key : touchedKeys)
+        CopyClassesKey(key, copy, key);
+    const std::string dump = DumpKey(copy);
+    RegCloseKey(copy);
+    RegDeleteTreeW(HKEY_CURRENT_USER, scratch.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, scratch.c_str());
+    return dump;
+}
+
+std::vector<RegEntry> ProgramFixture::Associated(const ZFileType& type) const
+{
+    return ProductAssociation(type, EditorPath());
+}
+
+std::vector<RegEntry> ProgramFixture::AssociatedByAnOlderVersion(const ZFileType& type) const
+{
+    return std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} + ProductEditorKey(type, EditorPath());
+}
+
+long ProgramFixture::Run(const std::wstring& arguments, const std::function<void(HWND dialog)>& act)
+{
+    ChildProcess child;
+    const std::wstring commandLine = Quoted(program) + (arguments.empty() ? L"" : L" " + arguments);
+    EXPECT_TRUE(child.Start(program, commandLine, folder));
+    const HWND dialog = child.WaitForWindow(L"#32770", dialogCaption);
+    EXPECT_NE(nullptr, dialog) << "no dialog appeared";
+    // Found as soon as it exists: wait until it has been set up and waits for input.
+    child.WaitUntilIdle();
+    if (dialog)
+        act(dialog);
+    return child.WaitForExit();
+}

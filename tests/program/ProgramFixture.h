@@ -1,0 +1,59 @@
+#pragma once
+
+// The built utility, started from a folder whose path has blanks, with the
+// registry it leaves behind read from here.
+//
+// These tests change HKEY_CLASSES_ROOT of the machine they run on (a child
+// process cannot be redirected to a scratch key). Under Wine that is the
+// build tree's throwaway prefix; on Windows they run only when
+// GLYPHASSOC_SYSTEM_TESTS=1 is set, and put every key they touch back.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AssociationStates.h"
+
+extern const wchar_t dialogCaption[];
+
+bool RunningOnWine();
+
+// The check boxes of the dialog, in the order of managedFileTypes.
+std::vector<UINT> Boxes(HWND dialog);
+void SetBox(HWND dialog, const ZFileType& type, bool checked);
+// A click on the button, as a user's click reaches it.
+void Click(HWND dialog, int id);
+
+class ProgramFixture : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Removes every key the utility may touch, then loads entries.
+    void Reset(const std::vector<RegEntry>& entries);
+    void Load(const std::vector<RegEntry>& entries) { LoadEntries(HKEY_CLASSES_ROOT, entries); }
+
+    // Every key and value the utility may touch, in the form of DumpEntries.
+    std::string DumpClasses() const;
+
+    std::wstring EditorPath() const { return folder + L"glyphed.exe"; }
+
+    // A type as the utility associates it.
+    std::vector<RegEntry> Associated(const ZFileType& type) const;
+
+    // A type as older versions associated it: no "Open with" entry.
+    std::vector<RegEntry> AssociatedByAnOlderVersion(const ZFileType& type) const;
+
+    // Starts the utility with arguments, waits for its dialog, runs act on
+    // it, and returns the exit code.
+    long Run(const std::wstring& arguments, const std::function<void(HWND dialog)>& act);
+
+    std::wstring folder;
+    std::wstring program;
+
+private:
+    bool saved = false;
+};

@@ -1,0 +1,26 @@
+#include "SeamedRun.h"
+
+#include <windows.h>
+
+#include <stdio.h>
+
+#include "ChildProcess.h"
+
+SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, int endAt)
+{
+    // The child inherits them; no test of this program runs another meanwhile.
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_ROOT", rootPath.c_str());
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_END_AT", endAt > 0 ? std::to_wstring(endAt).c_str() : nullptr);
+
+    const std::wstring program = ProgramFolder() + L"helper_seamed_glyphassoc.exe";
+    SeamedRun run;
+    run.exitCode = RunProgram(program, Quoted(program) + L" " + arguments, &run.output, 60000);
+
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_ROOT", nullptr);
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_END_AT", nullptr);
+
+    const size_t said = run.output.find("registry changes: ");
+    if (said != std::string::npos)
+        sscanf(run.output.c_str() + said, "registry changes: %d", &run.changes);
+    return run;
+}
