@@ -158,11 +158,14 @@ const Sequence sequences[] = {
     {"ReleaseThenAssociate", L"/RELEASE", L"/ASSOCIATE"},
 };
 
-// The 64-bit build runs every sequence. The 32-bit one, whose programs run
-// under emulation here at several times the cost of each of these many runs,
-// runs the first three, in which the next run repeats the request; the two
-// that change the request run the same code in the 64-bit build.
-const int sequenceCount = sizeof(void*) == 8 ? static_cast<int>(std::size(sequences)) : 3;
+// The 64-bit build runs every state and sequence. The 32-bit one, whose
+// programs run under emulation here at several times the cost of each of
+// these many runs, runs the first three of each: other programs' values and a
+// type without a key, this version's association and an older one's, each
+// cut short and repeated. The rest runs the same code in the 64-bit build.
+const bool everyCase = sizeof(void*) == 8;
+const int sequenceCount = everyCase ? static_cast<int>(std::size(sequences)) : 3;
+const int stateCount = everyCase ? static_cast<int>(StartStates().size()) : 3;
 
 // The lines of a dump that belong to type's extension key and ProgID key;
 // with a null type, the lines of every other key.
@@ -296,8 +299,7 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
 }
 
 INSTANTIATE_TEST_SUITE_P(StatesAndRequests, InterruptionTest,
-                         testing::Combine(testing::Range(0, static_cast<int>(StartStates().size())),
-                                          testing::Range(0, sequenceCount)),
+                         testing::Combine(testing::Range(0, stateCount), testing::Range(0, sequenceCount)),
                          [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
                              return "State" + std::to_string(std::get<0>(info.param)) + "_" +
                                     sequences[std::get<1>(info.param)].name;
