@@ -33,6 +33,16 @@ std::vector<RegEntry> EditorProgIdKey(const ZFileType& type, const std::wstring&
             Sz(progId + L"\\shell\\open\\command", L"", quoted + L" \"%1\"")};
 }
 
+std::vector<RegEntry> ProductEditorKey(const ZFileType& type, const std::wstring& editorPath)
+{
+    return EditorProgIdKey(type, editorPath, ProductDescription(type));
+}
+
+std::vector<RegEntry> ProductAssociation(const ZFileType& type, const std::wstring& editorPath)
+{
+    return AssociatedExtension(type) + ProductEditorKey(type, editorPath);
+}
+
 RegEntry OpenWithEntry(const ZFileType& type)
 {
     return Raw(std::wstring(type.extension) + L"\\" + openWithProgIdsKey, type.progId, REG_NONE, {});

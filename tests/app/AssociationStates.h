@@ -22,6 +22,11 @@ std::wstring TestEditorPath();
 std::vector<RegEntry> EditorProgIdKey(const ZFileType& type, const std::wstring& editorPath = TestEditorPath(),
                                       const std::wstring& description = testDescription);
 
+// The editor's ProgID key, and the whole association, as the product writes
+// them, with the descriptions of its string table.
+std::vector<RegEntry> ProductEditorKey(const ZFileType& type, const std::wstring& editorPath = TestEditorPath());
+std::vector<RegEntry> ProductAssociation(const ZFileType& type, const std::wstring& editorPath = TestEditorPath());
+
 // The editor's ProgID listed under "Open with" of the type's extension.
 RegEntry OpenWithEntry(const ZFileType& type);
 

@@ -17,11 +17,6 @@ const ZFileType& ico = managedFileTypes[0];
 const ZFileType& cur = managedFileTypes[1];
 const ZFileType& vtl = managedFileTypes[2];
 
-std::vector<RegEntry> Associated(const ZFileType& type)
-{
-    return AssociatedExtension(type) + EditorProgIdKey(type, TestEditorPath(), ProductDescription(type));
-}
-
 class MainDlgTest : public RegistrySandbox {
 protected:
     // The three boxes as the dialog opened with them, then closes it with closeButton.
@@ -48,8 +43,8 @@ TEST_F(MainDlgTest, OpensWithTheBoxesOfTheAssociatedTypes)
     };
     const Case cases[] = {
         {"nothing there", {}, {0, 0, 0}},
-        {"only .ico associated", Associated(ico), {1, 0, 0}},
-        {"all associated", Associated(ico) + Associated(cur) + Associated(vtl), {1, 1, 1}},
+        {"only .ico associated", ProductAssociation(ico), {1, 0, 0}},
+        {"all associated", ProductAssociation(ico) + ProductAssociation(cur) + ProductAssociation(vtl), {1, 1, 1}},
         {"ProgID in other letter case", {Sz(L".cur", L"", L"glyphix4.cursor")}, {0, 0, 0}},
         {"another program's ProgID", {Sz(L".vtl", L"", L"Other.Vantle")}, {0, 0, 0}},
     };
@@ -61,7 +56,7 @@ TEST_F(MainDlgTest, OpensWithTheBoxesOfTheAssociatedTypes)
 
 TEST_F(MainDlgTest, OkAppliesEveryBoxAndNotifiesTheShellOnce)
 {
-    Reset(std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + Associated(cur));
+    Reset(std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + ProductAssociation(cur));
     ShellNotifications notifications;
     ASSERT_TRUE(notifications.Registered());
 
@@ -74,16 +69,16 @@ TEST_F(MainDlgTest, OkAppliesEveryBoxAndNotifiesTheShellOnce)
     };
     EXPECT_EQ(IDOK, dialog.DoModal(0));
 
-    const std::vector<RegEntry> expected =
-        std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} + Associated(ico) + Associated(vtl);
+    const std::vector<RegEntry> expected = std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} +
+                                           ProductAssociation(ico) + ProductAssociation(vtl);
     EXPECT_EQ(DumpEntries(expected), Dump());
     EXPECT_EQ(1, notifications.Count());
 }
 
 TEST_F(MainDlgTest, OkWithoutChangesWritesTheSameAssociationsAgain)
 {
-    const std::vector<RegEntry> state =
-        std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} + Associated(ico) + Associated(vtl);
+    const std::vector<RegEntry> state = std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} +
+                                        ProductAssociation(ico) + ProductAssociation(vtl);
     Reset(state);
     ShellNotifications notifications;
     MainDialog dialog(nullptr, IDD_MAIN);
@@ -95,7 +90,8 @@ TEST_F(MainDlgTest, OkWithoutChangesWritesTheSameAssociationsAgain)
 
 TEST_F(MainDlgTest, CancelAndEscapeChangeNothing)
 {
-    const std::vector<RegEntry> state = std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + Associated(cur);
+    const std::vector<RegEntry> state =
+        std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + ProductAssociation(cur);
     struct Case {
         const char* name;
         std::function<void(HWND)> close;

@@ -174,7 +174,8 @@ class ZCommandLineFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = TempFolder() + L"command line \u30c6\u30b9\u30c8";
+        // Test programs run side by side: the folder is this process's.
+        folder = TempFolder() + L"command line \u30c6\u30b9\u30c8-" + std::to_wstring(GetCurrentProcessId());
         ASSERT_TRUE(MakeFolder(folder));
         file = folder + L"\\an icon \u00e9.ico";
         directory = folder + L"\\a folder.ico";

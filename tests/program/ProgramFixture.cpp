@@ -78,8 +78,10 @@ void ProgramFixture::SetUp()
     for (const wchar_t* key : touchedKeys)
         DeleteClassesKey(key);
 
-    // The program, in a folder whose path has blanks and non-ASCII characters.
-    folder = TempFolder() + L"glyph assoc \u30c6\u30b9\u30c8\\";
+    // The program, in a folder whose path has blanks and non-ASCII characters,
+    // and is this process's: a program left running by an earlier one that
+    // was killed cannot hold it.
+    folder = TempFolder() + L"glyph assoc \u30c6\u30b9\u30c8 " + std::to_wstring(GetCurrentProcessId()) + L"\\";
     ASSERT_TRUE(MakeFolder(folder));
     program = folder + L"glyphassoc.exe";
     ASSERT_TRUE(CopyFileTo(ProgramFolder() + L"glyphassoc.exe", program));
@@ -130,13 +132,12 @@ std::string ProgramFixture::DumpClasses() const
 
 std::vector<RegEntry> ProgramFixture::Associated(const ZFileType& type) const
 {
-    return AssociatedExtension(type) + EditorProgIdKey(type, EditorPath(), ProductDescription(type));
+    return ProductAssociation(type, EditorPath());
 }
 
 std::vector<RegEntry> ProgramFixture::AssociatedByAnOlderVersion(const ZFileType& type) const
 {
-    return std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} +
-           EditorProgIdKey(type, EditorPath(), ProductDescription(type));
+    return std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} + ProductEditorKey(type, EditorPath());
 }
 
 long ProgramFixture::Run(const std::wstring& arguments, const std::function<void(HWND dialog)>& act)

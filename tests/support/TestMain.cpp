@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestDesktop.h"
+#include "TestProcessEnd.h"
 #include "ZApplication.h"
 
 namespace {
@@ -18,9 +19,13 @@ TestApplication application;
 
 int main(int argc, char** argv)
 {
+    EndChildrenWithThisProcess();
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests makes no window.
     if (!testing::GTEST_FLAG(list_tests) && !UseDesktopOfOwn())
         return 1;
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    LeaveDesktopOfOwn();
+    RecordExitCode(result);
+    return result;
 }

@@ -43,11 +43,6 @@ struct StartState {
     std::array<TypeStart, managedTypeCount> types;
 };
 
-std::vector<RegEntry> EditorKey(const ZFileType& type, const std::wstring& editorPath = TestEditorPath())
-{
-    return EditorProgIdKey(type, editorPath, ProductDescription(type));
-}
-
 // Owned by another program, which keeps its own entries beside it.
 TypeStart OwnedByAnother(const RegEntry& value, const std::vector<RegEntry>& others)
 {
@@ -57,7 +52,7 @@ TypeStart OwnedByAnother(const RegEntry& value, const std::vector<RegEntry>& oth
 // Associated by this version over value (none: over no default value).
 TypeStart AssociatedOver(const ZFileType& type, const std::vector<RegEntry>& value, const std::vector<RegEntry>& others)
 {
-    std::vector<RegEntry> entries = AssociatedExtension(type) + EditorKey(type) + others;
+    std::vector<RegEntry> entries = AssociatedExtension(type) + ProductEditorKey(type) + others;
     for (const RegEntry& previous : value)
         entries.push_back(Moved(previous, type.extension, backup));
     return {entries, value, others};
@@ -69,7 +64,7 @@ TypeStart AssociatedByAnOlderVersion(const ZFileType& type, const std::vector<Re
                                      const std::vector<RegEntry>& others)
 {
     std::vector<RegEntry> entries =
-        std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} + EditorKey(type, olderEditor) + others;
+        std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} + ProductEditorKey(type, olderEditor) + others;
     for (const RegEntry& previous : value)
         entries.push_back(Moved(previous, type.extension, backup));
     return {entries, value, others};
@@ -101,7 +96,7 @@ std::vector<StartState> StartStates()
         // backup, the editor's key, and no default value.
         {"backups left from earlier associations, an empty .vtl key",
          {TypeStart{{otherIcon, Sz(L".ico", backup, L"Older.Icon")}, {otherIcon}, {}},
-          TypeStart{std::vector<RegEntry>{Sz(L".cur", backup, L"Older.Cursor")} + EditorKey(cur, olderEditor),
+          TypeStart{std::vector<RegEntry>{Sz(L".cur", backup, L"Older.Cursor")} + ProductEditorKey(cur, olderEditor),
                     {Sz(L".cur", L"", L"Older.Cursor")},
                     {}},
           TypeStart{{Key(L".vtl")}, {}, {}}}},
@@ -163,11 +158,14 @@ const Sequence sequences[] = {
     {"ReleaseThenAssociate", L"/RELEASE", L"/ASSOCIATE"},
 };
 
-// The 64-bit build runs every sequence. The 32-bit one, whose programs run
-// under emulation here at several times the cost of each of these many runs,
-// runs the first three, in which the next run repeats the request; the two
-// that change the request run the same code in the 64-bit build.
-const int sequenceCount = sizeof(void*) == 8 ? static_cast<int>(std::size(sequences)) : 3;
+// The 64-bit build runs every state and sequence. The 32-bit one, whose
+// programs run under emulation here at several times the cost of each of
+// these many runs, runs the first three of each: other programs' values and a
+// type without a key, this version's association and an older one's, each
+// cut short and repeated. The rest runs the same code in the 64-bit build.
+const bool everyCase = sizeof(void*) == 8;
+const int sequenceCount = everyCase ? static_cast<int>(std::size(sequences)) : 3;
+const int stateCount = everyCase ? static_cast<int>(StartStates().size()) : 3;
 
 // The lines of a dump that belong to type's extension key and ProgID key;
 // with a null type, the lines of every other key.
@@ -301,8 +299,7 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
 }
 
 INSTANTIATE_TEST_SUITE_P(StatesAndRequests, InterruptionTest,
-                         testing::Combine(testing::Range(0, static_cast<int>(StartStates().size())),
-                                          testing::Range(0, sequenceCount)),
+                         testing::Combine(testing::Range(0, stateCount), testing::Range(0, sequenceCount)),
                          [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
                              return "State" + std::to_string(std::get<0>(info.param)) + "_" +
                                     sequences[std::get<1>(info.param)].name;

@@ -21,19 +21,9 @@ const ZFileType& vtl = managedFileTypes[2];
 const RegEntry otherIcon = Sz(L".ico", L"", L"Other.Icon");
 const RegEntry otherCursor = Sz(L".cur", L"", L"Other.Cursor");
 
-std::vector<RegEntry> EditorKey(const ZFileType& type)
-{
-    return EditorProgIdKey(type, TestEditorPath(), ProductDescription(type));
-}
-
-std::vector<RegEntry> Associated(const ZFileType& type)
-{
-    return AssociatedExtension(type) + EditorKey(type);
-}
-
 std::vector<RegEntry> AssociatedOver(const ZFileType& type, const RegEntry& previous)
 {
-    return Associated(type) + std::vector<RegEntry>{Moved(previous, type.extension, backup)};
+    return ProductAssociation(type) + std::vector<RegEntry>{Moved(previous, type.extension, backup)};
 }
 
 class UnattendedSeamTest : public RegistrySandbox {};
@@ -51,15 +41,15 @@ TEST_F(UnattendedSeamTest, ATypeThatCannotBeWrittenEndsWithOneAndTheOthersAreDon
          {otherIcon, otherCursor},
          L".cur",
          L"/ASSOCIATE",
-         AssociatedOver(ico, otherIcon) + std::vector<RegEntry>{otherCursor} + Associated(vtl)},
+         AssociatedOver(ico, otherIcon) + std::vector<RegEntry>{otherCursor} + ProductAssociation(vtl)},
         {"release, the cursor's extension locked",
-         AssociatedOver(ico, otherIcon) + AssociatedOver(cur, otherCursor) + Associated(vtl), L".cur", L"-release",
-         std::vector<RegEntry>{otherIcon} + AssociatedOver(cur, otherCursor)},
-        {"associate, the cursor's ProgID key locked", std::vector<RegEntry>{otherIcon, otherCursor} + EditorKey(cur),
-         cur.progId, L"/Associate:ICO,.cur,vtl",
+         AssociatedOver(ico, otherIcon) + AssociatedOver(cur, otherCursor) + ProductAssociation(vtl), L".cur",
+         L"-release", std::vector<RegEntry>{otherIcon} + AssociatedOver(cur, otherCursor)},
+        {"associate, the cursor's ProgID key locked",
+         std::vector<RegEntry>{otherIcon, otherCursor} + ProductEditorKey(cur), cur.progId, L"/Associate:ICO,.cur,vtl",
          AssociatedOver(ico, otherIcon) +
-             std::vector<RegEntry>{otherCursor, Sz(L".cur", unfinishedValueName, L"associate")} + EditorKey(cur) +
-             Associated(vtl)},
+             std::vector<RegEntry>{otherCursor, Sz(L".cur", unfinishedValueName, L"associate")} +
+             ProductEditorKey(cur) + ProductAssociation(vtl)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -74,7 +64,7 @@ TEST_F(UnattendedSeamTest, ATypeThatCannotBeWrittenEndsWithOneAndTheOthersAreDon
         EXPECT_EQ(0, RunSeamed(RootPath(), row.request).exitCode);
         const bool associate = row.request[1] == L'A';
         const std::vector<RegEntry> done =
-            associate ? AssociatedOver(ico, otherIcon) + AssociatedOver(cur, otherCursor) + Associated(vtl)
+            associate ? AssociatedOver(ico, otherIcon) + AssociatedOver(cur, otherCursor) + ProductAssociation(vtl)
                       : std::vector<RegEntry>{otherIcon, otherCursor};
         EXPECT_EQ(DumpEntries(done), Dump()) << "after the next run";
     }
