@@ -3,25 +3,18 @@
 # variant of GCC's C++ library and run-time). Clang looks for GCC's folder
 # under a version number; Debian names it 12-posix, so the folders are given
 # here. MINGW_TRIPLET names the target before this file is included.
-set(CMAKE_SYSTEM_NAME Windows)
+include(${CMAKE_CURRENT_LIST_DIR}/MinGWTarget.cmake)
 
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET ${MINGW_TRIPLET})
 set(CMAKE_CXX_COMPILER_TARGET ${MINGW_TRIPLET})
-set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
 # The archiver that knows the objects' format.
 set(CMAKE_AR ${MINGW_TRIPLET}-ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${MINGW_TRIPLET}-ranlib CACHE FILEPATH "")
 set(CMAKE_SYSROOT /usr/${MINGW_TRIPLET})
 
-execute_process(COMMAND ${MINGW_TRIPLET}-gcc-posix -print-libgcc-file-name
-    OUTPUT_VARIABLE MINGW_LIBGCC OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE MINGW_GCC_MISSING)
-if(MINGW_GCC_MISSING OR NOT EXISTS "${MINGW_LIBGCC}")
-    message(FATAL_ERROR "clang uses the C++ library of ${MINGW_TRIPLET}-gcc-posix "
-                        "(Debian package g++-mingw-w64-${MINGW_PACKAGE_ARCH}-posix, which tools/setup installs)")
-endif()
-get_filename_component(MINGW_RUNTIME_DIR "${MINGW_LIBGCC}" DIRECTORY)
+mingw_runtime_dir(posix MINGW_RUNTIME_DIR "clang uses the C++ library of")
 
 set(CMAKE_CXX_FLAGS_INIT "-stdlib++-isystem ${MINGW_RUNTIME_DIR}/include/c++ \
 -stdlib++-isystem ${MINGW_RUNTIME_DIR}/include/c++/${MINGW_TRIPLET} \
@@ -31,9 +24,3 @@ set(CMAKE_CXX_FLAGS_INIT "-stdlib++-isystem ${MINGW_RUNTIME_DIR}/include/c++ \
 # GCC's posix driver adds at the end of the line and clang does not: lld,
 # unlike GNU ld, takes it from anywhere on the line.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -B${MINGW_RUNTIME_DIR}/ -L${MINGW_RUNTIME_DIR} -lpthread")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
