@@ -6,7 +6,12 @@ target_compile_definitions(glyphassoc_options INTERFACE
     UNICODE _UNICODE NOMINMAX
     WINVER=0x0601 _WIN32_WINNT=0x0601)
 target_compile_options(glyphassoc_options INTERFACE
-    -Wall -Wextra
+    # Warnings are errors, with either compiler. Beyond -Wall -Wextra: a
+    # class with virtual functions and a public non-virtual destructor, a
+    # virtual handler hidden by an overload, printf formats that are not
+    # literals, and a preprocessor test of an undefined name.
+    $<$<COMPILE_LANGUAGE:C,CXX>:-Werror -Wall -Wextra -Wformat=2 -Wundef>
+    $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor -Woverloaded-virtual>
     $<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections -fdata-sections>
     # One thread runs everything: function-local statics need no lock.
     $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>)
@@ -14,13 +19,44 @@ target_compile_options(glyphassoc_options INTERFACE
 target_link_options(glyphassoc_options INTERFACE
     -static -Wl,--gc-sections $<$<CONFIG:MinSizeRel>:-s>
     # Reproducible: two builds of one commit are byte-identical.
-    -Wl,--no-insert-timestamp)
+    -Wl,--no-insert-timestamp
+    # Links without link-time optimisation take the machine code of the
+    # shipped objects: GNU ld's plugin would take their intermediate form
+    # too and see every inline function twice.
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<BOOL:$<TARGET_PROPERTY:GLYPHASSOC_WHOLE_PROGRAM>>>>:-fno-use-linker-plugin>)
 
-# A GUI program whose entry is the framework's wWinMain.
+# Code that ships (the framework, the utility's library, the entry): with GCC
+# each object carries both its machine code, which the test programs link
+# as it is, and its intermediate form, from which the programs on the
+# framework are optimised as a whole at link time.
+function(glyphassoc_shipped_code target)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+        # Link-time optimisation drops what the program never calls and the
+        # unwind entries of what it inlines: a quarter of the product.
+        target_compile_options(${target} PRIVATE -flto -ffat-lto-objects)
+    endif()
+endfunction()
+
+# A GUI program whose entry is the framework's wWinMain: the product, and the
+# small programs that tests start, all linked alike.
 function(glyphassoc_gui_executable name)
     add_executable(${name} WIN32 ${ARGN})
     # The entry is an object of its own: the C run-time asks for wWinMain only
     # after the framework library has been searched.
-    target_link_libraries(${name} PRIVATE zal_entry zal glyphassoc_options)
-    target_link_options(${name} PRIVATE -municode)
+    target_link_libraries(${name} PRIVATE zal_entry zal_runtime zal glyphassoc_options)
+    # Data imported from a DLL must be declared so: the run-time's relocator,
+    # which would patch the references to the rest, is left out (zal_runtime).
+    target_link_options(${name} PRIVATE -Wl,--disable-auto-import)
+    # The link map, from which tools/bench size tells where the bytes come from.
+    target_link_options(${name} PRIVATE -municode -Wl,-Map,${CMAKE_BINARY_DIR}/${name}.map)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+        set_target_properties(${name} PROPERTIES GLYPHASSOC_WHOLE_PROGRAM ON)
+        target_compile_options(${name} PRIVATE -flto)
+        target_link_options(${name} PRIVATE -flto)
+    endif()
+    if(MINGW_PROGRAM_RUNTIME_DIR)
+        # The win32-thread run-time: the posix one, which GoogleTest needs,
+        # brings winpthread, 32 KB that a program of one thread never calls.
+        target_link_options(${name} PRIVATE -B${MINGW_PROGRAM_RUNTIME_DIR}/)
+    endif()
 endfunction()

@@ -118,17 +118,21 @@ ZString& ZString::Format(const wchar_t* format, ...)
     va_start(arguments, format);
     // The Microsoft run-time's own functions: in them %s takes a wide string,
     // whatever the compiler's choice of printf for the standard names.
-    const int size = _vscwprintf(format, arguments) + 10;
+    // A format the run-time rejects counts -1: checked before the slack is
+    // added, which would hide it.
+    const int length = _vscwprintf(format, arguments);
     va_end(arguments);
-    if (size <= 0)
+    if (length < 0)
         throw 0;
 
     // Formatted into a buffer of its own: a write buffer already out may be
     // smaller than the text needs.
-    std::vector<wchar_t> buffer(static_cast<size_t>(size), L'\0');
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 10, L'\0');
     va_start(arguments, format);
-    vswprintf_s(buffer.data(), buffer.size(), format, arguments);
+    const int written = vswprintf_s(buffer.data(), buffer.size(), format, arguments);
     va_end(arguments);
+    if (written < 0)
+        throw 0;
     // A buffer still out is done with, or a later commit would bring back
     // the text it held in place of the formatted one.
     CommitWriteBuffer();

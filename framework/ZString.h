@@ -49,7 +49,7 @@ public:
     // Loads string resource id of the resource module; false leaves the text as it was.
     bool LoadResourceString(UINT id);
     // printf-style formatting by the C run-time, where %s takes a wide string.
-    // Throws 0 for a null format.
+    // Throws 0 for a null format and for one the run-time cannot format.
     ZString& Format(const wchar_t* format, ...);
     // Cuts the text after its last backslash (the backslash stays).
     ZString& RemoveFileName();

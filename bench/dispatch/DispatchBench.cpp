@@ -19,6 +19,17 @@
 
 namespace {
 
+// A count given on the command line: at least 1, and the fallback when the
+// text is not a whole number (a long is an int on Windows; strtol clamps).
+int CountArgument(const char* text, int fallback)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0')
+        return fallback;
+    return static_cast<int>(std::max(1L, value));
+}
+
 class BenchApplication : public ZApplication {
 public:
     bool InitInstance() override { return true; }
@@ -75,8 +86,8 @@ struct Message {
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
-    const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 100000;
+    const int rounds = argc > 1 ? CountArgument(argv[1], 21) : 21;
+    const int count = argc > 2 ? CountArgument(argv[2], 100000) : 100000;
 
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = PlainProcedure;

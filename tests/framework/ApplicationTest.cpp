@@ -37,13 +37,14 @@ TEST(ApplicationTest, HelpFileIsTheModulesFileNameWithHlp)
 
 TEST(ApplicationTest, SecondApplicationThrowsZeroAndTheFirstStays)
 {
-    ZApplication* first = GetApplication();
+    ZApplication* const first = GetApplication();
+    int thrown = -1;
     try {
         SecondApplication second;
-        FAIL() << "a second application must throw";
-    } catch (int thrown) {
-        EXPECT_EQ(0, thrown);
+    } catch (int value) {
+        thrown = value;
     }
+    EXPECT_EQ(0, thrown) << "a second application must throw 0";
     EXPECT_EQ(first, GetApplication());
 }
 

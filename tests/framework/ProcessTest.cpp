@@ -38,6 +38,24 @@ TEST(ProcessTest, SecondStaticApplicationStopsTheProgramWithThrownZero)
     EXPECT_NE(std::string::npos, child.Output().find("terminate called after an uncaught exception")) << child.Output();
 }
 
+// A program on the framework links its own pieces of the C++ run-time (one
+// record of the exceptions in flight, the personality of functions that only
+// clean up); exceptions pass through them as through the library's.
+TEST(ProcessTest, ExceptionsUnwindAndAreCaughtInAProgramOnTheFramework)
+{
+    std::string output;
+    EXPECT_EQ(0, RunProgram(Helper(L"helper_exception_probe"), L"helper_exception_probe", &output));
+    EXPECT_EQ("local destroyed, 1 in flight\n"
+              "caught 7, 0 in flight\n"
+              "inner caught 2 while handling 1\n"
+              "rethrown 1 caught\n"
+              // The library's message is its format, without the values.
+              "caught library error: vector::_M_range_check: __n (which is %zu) >= this->size() (which is %zu)\n"
+              "caught std::bad_alloc\n"
+              "0 in flight at the end\n",
+              output);
+}
+
 // The loop probe's modes and the report each must give.
 struct LoopCase {
     const wchar_t* mode;

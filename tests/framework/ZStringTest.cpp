@@ -203,6 +203,19 @@ TEST(ZStringTest, FormatTakesWideStringsForPercentS)
     EXPECT_EQ(ZString(L"65535 ffff"), text.Format(L"%u %x", 65535u, 0xFFFFu));
 }
 
+// A format the run-time refuses ends in 0 thrown, the text kept as it was:
+// "%" alone is counted (as nothing) but refused when written; a width past
+// INT_MAX cannot be counted at all.
+TEST(ZStringTest, FormatTheRunTimeRefusesThrowsAndKeepsTheText)
+{
+    const wchar_t* const formats[] = {L"%", L"%2147483647d%d"};
+    for (const wchar_t* format : formats) {
+        ZString text(L"kept");
+        EXPECT_THROW(text.Format(format, 1, 2), int) << format;
+        EXPECT_EQ(ZString(L"kept"), text) << format;
+    }
+}
+
 TEST(ZStringTest, FormatOfLongTextIsWhole)
 {
     const std::wstring longText(5000, L'q');

@@ -17,7 +17,7 @@ inline void Say(const char* format, ...)
         return;
     line[length] = '\n';
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(length + 1), &written, nullptr);
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(length) + 1, &written, nullptr);
 }
 
 // True when the process command line holds word.

@@ -123,7 +123,7 @@ std::string ProgramFixture::DumpClasses() const
     RegCreateKeyExW(HKEY_CURRENT_USER, scratch.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &copy, nullptr);
     for (const wchar_t* key : touchedKeys)
         CopyClassesKey(key, copy, key);
-    const std::string dump = DumpKey(copy);
+    std::string dump = DumpKey(copy);
     RegCloseKey(copy);
     RegDeleteTreeW(HKEY_CURRENT_USER, scratch.c_str());
     RegDeleteKeyW(HKEY_CURRENT_USER, scratch.c_str());

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <stdio.h>
+#include <cstdlib>
 
 #include "ChildProcess.h"
 
@@ -19,8 +19,14 @@ SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments,
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_ROOT", nullptr);
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_END_AT", nullptr);
 
-    const size_t said = run.output.find("registry changes: ");
-    if (said != std::string::npos)
-        sscanf(run.output.c_str() + said, "registry changes: %d", &run.changes);
+    const std::string said = "registry changes: ";
+    const size_t at = run.output.find(said);
+    if (at != std::string::npos) {
+        const char* count = run.output.c_str() + at + said.size();
+        char* end = nullptr;
+        const long changes = std::strtol(count, &end, 10);
+        if (end != count)
+            run.changes = static_cast<int>(changes);
+    }
     return run;
 }

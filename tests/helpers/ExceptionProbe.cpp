@@ -1,0 +1,102 @@
+// Throws and catches in the ways the framework's programs may, as a program
+// on the framework links them (see zal_runtime), and reports each step:
+// destructors run on the way out, the count of exceptions in flight, nested
+// handlers and a rethrow, and the errors of the standard library and of
+// operator new.
+#include <stdint.h>
+
+#include <exception>
+#include <new>
+#include <vector>
+
+#include "HelperOutput.h"
+#include "ZApplication.h"
+
+namespace {
+
+class Reported {
+public:
+    explicit Reported(const char* name) : name(name) {}
+    // Not inlined, so that a function with a Reported has nothing but a
+    // cleanup to run when an exception passes.
+    [[gnu::noinline]] ~Reported() { Say("%s destroyed, %d in flight", name, std::uncaught_exceptions()); }
+    Reported(const Reported&) = delete;
+    Reported& operator=(const Reported&) = delete;
+
+private:
+    const char* name;
+};
+
+// Only destructors to run on the way out: no handler of its own.
+[[gnu::noinline]] void ThrowThrough(int value)
+{
+    Reported local("local");
+    if (value >= 0)
+        throw value;
+}
+
+void ThrowAndCatch()
+{
+    try {
+        ThrowThrough(7);
+    } catch (int value) {
+        Say("caught %d, %d in flight", value, std::uncaught_exceptions());
+    }
+}
+
+void NestedAndRethrown()
+{
+    try {
+        try {
+            throw 1;
+        } catch (int outer) {
+            try {
+                throw 2;
+            } catch (int inner) {
+                Say("inner caught %d while handling %d", inner, outer);
+            }
+            throw;
+        }
+    } catch (int rethrown) {
+        Say("rethrown %d caught", rethrown);
+    }
+}
+
+void LibraryError()
+{
+    try {
+        const std::vector<int> empty;
+        Say("%d", empty.at(1));
+    } catch (const std::exception& error) {
+        Say("caught library error: %s", error.what());
+    }
+}
+
+void OutOfMemory()
+{
+    try {
+        volatile size_t size = SIZE_MAX / 2;
+        void* block = ::operator new(size);
+        Say("allocated %p", block);
+        ::operator delete(block);
+    } catch (const std::bad_alloc&) {
+        Say("caught std::bad_alloc");
+    }
+}
+
+class ExceptionProbe : public ZApplication {
+public:
+    bool InitInstance() override
+    {
+        ThrowAndCatch();
+        NestedAndRethrown();
+        LibraryError();
+        OutOfMemory();
+        Say("%d in flight at the end", std::uncaught_exceptions());
+        return false;
+    }
+};
+
+ExceptionProbe application;
+
+} // namespace
