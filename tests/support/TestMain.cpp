@@ -19,6 +19,7 @@ TestApplication application;
 
 int main(int argc, char** argv)
 {
+    RecordStart();
     EndChildrenWithThisProcess();
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests makes no window.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 void EndChildrenWithThisProcess()
 {
@@ -17,7 +18,9 @@ void EndChildrenWithThisProcess()
         CloseHandle(job);
 }
 
-void RecordExitCode(int exitCode)
+namespace {
+
+void WriteExitCodeFile(const char* text)
 {
     wchar_t path[MAX_PATH] = {};
     const DWORD length = GetEnvironmentVariableW(L"GLYPHASSOC_EXIT_CODE_FILE", path, MAX_PATH);
@@ -26,9 +29,21 @@ void RecordExitCode(int exitCode)
     HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
-    char text[16];
-    const int size = std::snprintf(text, sizeof(text), "%d\n", exitCode);
     DWORD written = 0;
-    WriteFile(file, text, static_cast<DWORD>(size), &written, nullptr);
+    WriteFile(file, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
     CloseHandle(file);
+}
+
+} // namespace
+
+void RecordStart()
+{
+    WriteExitCodeFile("started\n");
+}
+
+void RecordExitCode(int exitCode)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d\n", exitCode);
+    WriteExitCodeFile(text);
 }
