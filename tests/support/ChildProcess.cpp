@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "ProcessStart.h"
 #include "TestDesktop.h"
 #include "TestPrinters.h"
 
@@ -56,21 +57,9 @@ testing::AssertionResult ChildProcess::Start(const std::wstring& program, const 
 
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
-    BOOL started = FALSE;
-    DWORD error = 0;
-    // Wine fails with ERROR_INTERNAL_ERROR when the new process ends while
-    // Wine sets it up, before any of the program's code ran ("failed to map
-    // the shared user data", seen rarely): that start is made once more.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                 workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info);
-        error = GetLastError();
-        if (started || error != ERROR_INTERNAL_ERROR || attempt > 0)
-            break;
-        std::fprintf(stderr,
-                     "CreateProcessW(\"%s\") failed with error %lu: Wine could not start it; starting it once more\n",
-                     Utf8(program).c_str(), error);
-    }
+    const BOOL started = StartProcess(program.c_str(), line.data(), TRUE,
+                                      workingFolder.empty() ? nullptr : workingFolder.c_str(), startup, info);
+    const DWORD error = GetLastError();
     CloseHandle(output);
     if (!started)
         return testing::AssertionFailure() << "CreateProcessW(\"" << Utf8(program) << "\") failed with error " << error;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "ProcessStart.h"
+
 namespace {
 
 // How long the manager of a test's desktop may take to get ready: far longer
@@ -57,20 +59,8 @@ bool StartDesktopManager(const std::wstring& desktop)
     // system32 would otherwise mean the 32-bit system folder.
     void* redirection = nullptr;
     const BOOL redirectionOff = Wow64DisableWow64FsRedirection(&redirection);
-    BOOL started = FALSE;
-    DWORD error = 0;
-    // ERROR_INTERNAL_ERROR: Wine could not set the new process up, before
-    // any of its code ran (seen rarely); that start is made once more.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        started = CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, system,
-                                 &startup, &info);
-        error = GetLastError();
-        if (started || error != ERROR_INTERNAL_ERROR || attempt > 0)
-            break;
-        std::fprintf(stderr,
-                     "CreateProcessW(%ls) failed with error %lu: Wine could not start it; starting it once more\n",
-                     program.c_str(), error);
-    }
+    const BOOL started = StartProcess(program.c_str(), &commandLine[0], FALSE, system, startup, info);
+    const DWORD error = GetLastError();
     if (redirectionOff)
         Wow64RevertWow64FsRedirection(redirection);
     if (!started) {
