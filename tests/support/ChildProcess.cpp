@@ -1,6 +1,5 @@
 #include "ChildProcess.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "ProcessStart.h"
