@@ -6,15 +6,19 @@
 
 namespace {
 
-// A key this file opened; closed on every path out.
+// A key this file opened below root; closed on every path out. Opened with
+// a null or empty name, a predefined root such as HKEY_CLASSES_ROOT comes
+// back as itself on Windows: that handle is the caller's and stays open, as
+// closing HKEY_CLASSES_ROOT would drop its cached handle and with it any
+// RegOverridePredefKey redirection.
 class OpenKey {
 public:
-    OpenKey() = default;
+    explicit OpenKey(HKEY root) : root(root) {}
     OpenKey(const OpenKey&) = delete;
     OpenKey& operator=(const OpenKey&) = delete;
     ~OpenKey()
     {
-        if (key)
+        if (key && key != root)
             RegCloseKey(key);
     }
 
@@ -22,6 +26,7 @@ public:
     operator HKEY() const { return key; }
 
 private:
+    HKEY root;
     HKEY key = nullptr;
 };
 
@@ -45,7 +50,7 @@ int WriteRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, c
 {
     if (!text)
         text = L"";
-    OpenKey key;
+    OpenKey key(root);
     if (RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.Receive(),
                         nullptr) != ERROR_SUCCESS)
         return 0;
@@ -67,7 +72,7 @@ int ReadRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, wc
         return 0;
     }
 
-    OpenKey key;
+    OpenKey key(root);
     LONG error = RegOpenKeyExW(root, subKey, 0, KEY_READ, key.Receive());
     if (error == ERROR_SUCCESS) {
         DWORD size = static_cast<DWORD>(maxChars) * sizeof(wchar_t);
@@ -90,7 +95,7 @@ int ReadRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, wc
 
 int DeleteRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName)
 {
-    OpenKey key;
+    OpenKey key(root);
     LONG error = RegOpenKeyExW(root, subKey, 0, KEY_SET_VALUE, key.Receive());
     if (error == ERROR_SUCCESS)
         error = RegDeleteValueW(key, valueName);
@@ -103,7 +108,7 @@ int DeleteRegKeyTree(HKEY root, const wchar_t* subKey)
     if (IsNullOrEmpty(subKey))
         return Succeeded(ERROR_INVALID_PARAMETER);
     {
-        OpenKey key;
+        OpenKey key(root);
         const LONG error = RegOpenKeyExW(root, subKey, 0, KEY_ENUMERATE_SUB_KEYS | KEY_SET_VALUE, key.Receive());
         if (error != ERROR_SUCCESS)
             return Succeeded(error);
@@ -126,7 +131,9 @@ int DeleteRegSubKeyTree(HKEY root, const wchar_t* parentKey, const wchar_t* chil
 {
     if (IsNullOrEmpty(childKey))
         return DeleteRegKeyTree(root, parentKey);
-    OpenKey parent;
+    if (IsNullOrEmpty(parentKey))
+        return DeleteRegKeyTree(root, childKey);
+    OpenKey parent(root);
     const LONG error = RegOpenKeyExW(root, parentKey, 0, KEY_SET_VALUE, parent.Receive());
     if (error != ERROR_SUCCESS)
         return Succeeded(error);
@@ -138,7 +145,7 @@ int DeleteRegKeyIfOnly(HKEY root, const wchar_t* subKey, const wchar_t* valueNam
     if (IsNullOrEmpty(subKey))
         return Succeeded(ERROR_INVALID_PARAMETER);
     {
-        OpenKey key;
+        OpenKey key(root);
         LONG error = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, key.Receive());
         DWORD subKeys = 0;
         DWORD values = 0;
@@ -165,7 +172,7 @@ int ReadRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, DWO
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    OpenKey key;
+    OpenKey key(root);
     LONG error = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, key.Receive());
     if (error == ERROR_SUCCESS) {
         // One spare byte: a data pointer is passed even for maxBytes 0, which
@@ -187,7 +194,7 @@ int ReadRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, DWO
 
 int WriteRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, const RegValue& value)
 {
-    OpenKey key;
+    OpenKey key(root);
     if (RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.Receive(),
                         nullptr) != ERROR_SUCCESS)
         return 0;

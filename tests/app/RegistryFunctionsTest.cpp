@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "ImportPatch.h"
 #include "RegistryFunctions.h"
 #include "RegistrySandbox.h"
 #include "TestPrinters.h"
@@ -289,6 +291,95 @@ TEST_F(RegistryFunctionsTest, DeleteSubKeyTree)
     EXPECT_EQ(0, DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, L"missing", L"c"));
     EXPECT_EQ(0, DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, L"p", L"missing"));
     EXPECT_EQ(DumpEntries(state), Dump());
+}
+
+// On Windows, RegOpenKeyExW with a null or empty name hands a predefined key
+// such as HKEY_CLASSES_ROOT back as itself; Wine opens a new handle instead.
+// While it lives, this makes the program's own calls answer as Windows does
+// and records every key they close.
+class WindowsStyleOpen {
+public:
+    WindowsStyleOpen()
+    {
+        realOpen = reinterpret_cast<decltype(realOpen)>(
+            ReplaceImport("advapi32.dll", "RegOpenKeyExW", reinterpret_cast<void*>(Open)));
+        realClose = reinterpret_cast<decltype(realClose)>(
+            ReplaceImport("advapi32.dll", "RegCloseKey", reinterpret_cast<void*>(Close)));
+        closed.clear();
+    }
+    ~WindowsStyleOpen()
+    {
+        ReplaceImport("advapi32.dll", "RegOpenKeyExW", reinterpret_cast<void*>(realOpen));
+        ReplaceImport("advapi32.dll", "RegCloseKey", reinterpret_cast<void*>(realClose));
+    }
+    bool IsPatched() const { return realOpen && realClose; }
+    static bool ClosedClassesRoot()
+    {
+        return std::find(closed.begin(), closed.end(), HKEY_CLASSES_ROOT) != closed.end();
+    }
+
+private:
+    static LSTATUS WINAPI Open(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result)
+    {
+        if (key == HKEY_CLASSES_ROOT && (!subKey || !*subKey)) {
+            *result = key;
+            return ERROR_SUCCESS;
+        }
+        return realOpen(key, subKey, options, access, result);
+    }
+    static LSTATUS WINAPI Close(HKEY key)
+    {
+        closed.push_back(key);
+        // Closing it for real would end the redirection to the sandbox.
+        return key == HKEY_CLASSES_ROOT ? ERROR_SUCCESS : realClose(key);
+    }
+
+    static inline decltype(&RegOpenKeyExW) realOpen = nullptr;
+    static inline decltype(&RegCloseKey) realClose = nullptr;
+    static inline std::vector<HKEY> closed;
+};
+
+TEST_F(RegistryFunctionsTest, NoCallClosesTheRootItWasGiven)
+{
+    const std::vector<RegEntry> state = {Sz(L"", L"v", L"root value"), Key(L"c\\d"), Sz(L"k", L"", L"kept")};
+    struct Row {
+        const char* call;
+        std::function<int()> run;
+        int result;
+        std::vector<RegEntry> end;
+    } rows[] = {
+        {"DeleteRegSubKeyTree, null parent", [] { return DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, nullptr, L"c"); }, 1,
+         {Sz(L"", L"v", L"root value"), Sz(L"k", L"", L"kept")}},
+        {"DeleteRegSubKeyTree, empty parent", [] { return DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, L"", L"c"); }, 1,
+         {Sz(L"", L"v", L"root value"), Sz(L"k", L"", L"kept")}},
+        {"DeleteRegValue, null key", [] { return DeleteRegValue(HKEY_CLASSES_ROOT, nullptr, L"v"); }, 1,
+         {Key(L"c\\d"), Sz(L"k", L"", L"kept")}},
+        {"DeleteRegValue, empty key", [] { return DeleteRegValue(HKEY_CLASSES_ROOT, L"", L"v"); }, 1,
+         {Key(L"c\\d"), Sz(L"k", L"", L"kept")}},
+        {"ReadRegValue, empty key",
+         [] {
+             RegValue value;
+             return ReadRegValue(HKEY_CLASSES_ROOT, L"", L"v", 100, value);
+         },
+         1, state},
+        {"ReadRegString, empty key",
+         [] {
+             wchar_t text[20] = {};
+             return ReadRegString(HKEY_CLASSES_ROOT, L"", L"v", text, 19, nullptr);
+         },
+         1, state},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.call);
+        Reset(state);
+        {
+            const WindowsStyleOpen windowsStyle;
+            ASSERT_TRUE(windowsStyle.IsPatched());
+            EXPECT_EQ(row.result, row.run());
+            EXPECT_FALSE(WindowsStyleOpen::ClosedClassesRoot()) << "HKEY_CLASSES_ROOT was closed";
+        }
+        EXPECT_EQ(DumpEntries(row.end), Dump());
+    }
 }
 
 TEST_F(RegistryFunctionsTest, DeleteKeyIfOnlyTakesTheKeyWithItsOneValue)
