@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "AssociationLock.h"
 #include "FileAssociation.h"
 #include "ZString.h"
 
@@ -16,6 +17,13 @@ bool ZAssociationRequest::IsEmpty() const
 
 bool ApplyAssociationRequest(const ZAssociationRequest& request)
 {
+    if (request.IsEmpty())
+        return true;
+    // What each type holds is read and changed by one run at a time; a run
+    // that cannot have its turn changes nothing.
+    const ZAssociationLock lock;
+    if (!lock.IsHeld())
+        return false;
     bool everyTypeDone = true;
     for (size_t i = 0; i < managedTypeCount; ++i) {
         if (request.changes[i] == ZTypeChange::none)
@@ -26,7 +34,6 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request)
         if (!SetFileAssociation(type.extension, associate, description.c_str(), type.iconIndex, type.progId))
             everyTypeDone = false;
     }
-    if (!request.IsEmpty())
-        SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return everyTypeDone;
 }

@@ -19,4 +19,7 @@ struct ZAssociationRequest {
 // Associates and releases the types the request names, in the order of
 // managedFileTypes, then tells the shell once (when it names any). True when every named type
 // ends as asked; a type that does not leaves the others to be done all the same.
+// The changes are made while the run holds the association mutex
+// (AssociationLock.h); a run that cannot take it changes nothing and
+// returns false.
 bool ApplyAssociationRequest(const ZAssociationRequest& request);

@@ -2,6 +2,7 @@
 
 #include "AssociationOptions.h"
 #include "ParentWindowOption.h"
+#include "SilentFailure.h"
 #include "ZCommandLine.h"
 #include "ZMainDlg.h"
 #include "resource.h"
@@ -17,6 +18,7 @@ bool ZxApplication::InitInstance()
     ZAssociationRequest request;
     switch (RequestFromOptions(commandLine, request)) {
     case ZOptionsRequest::read:
+        EndFailuresSilently(exitUtilityFailed);
         unattendedExitCode = ApplyAssociationRequest(request) ? exitEveryTypeDone : exitSomeTypeNotDone;
         return true;
     case ZOptionsRequest::unreadable:

@@ -6,6 +6,9 @@
 constexpr int exitEveryTypeDone = 0;
 constexpr int exitSomeTypeNotDone = 1;
 constexpr int exitRequestUnreadable = 2; // nothing was changed
+// The utility itself failed (an uncaught exception, an abort, a fault): no
+// type is broken, and the same command again finishes the job.
+constexpr int exitUtilityFailed = 3;
 
 // The association utility's application object: its whole work is done in
 // its start-up.

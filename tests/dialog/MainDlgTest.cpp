@@ -3,7 +3,11 @@
 // registry, and the one shell notification after OK.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "AssociationLock.h"
 #include "AssociationStates.h"
+#include "ImportPatch.h"
 #include "ScriptedDialog.h"
 #include "ShellNotifications.h"
 #include "ZMainDlg.h"
@@ -114,6 +118,102 @@ TEST_F(MainDlgTest, CancelAndEscapeChangeNothing)
         EXPECT_EQ(DumpEntries(state), Dump()) << c.name;
         EXPECT_EQ(0, notifications.Count()) << c.name;
     }
+}
+
+// Follows, through this program's import table, the association mutex and
+// the registry changes made while it is held. The mutex gets a name of this
+// process's own, so that other programs' runs never make this one wait.
+class MutexWatch {
+public:
+    MutexWatch()
+    {
+        Patch("kernel32.dll", "CreateMutexW", realCreate, Create);
+        Patch("kernel32.dll", "WaitForSingleObject", realWait, Wait);
+        Patch("kernel32.dll", "ReleaseMutex", realRelease, Release);
+        Patch("advapi32.dll", "RegSetValueExW", realSetValue, SetValue);
+        mutex = nullptr;
+        held = false;
+        taken = 0;
+        changesHeld = 0;
+        changesFree = 0;
+    }
+    ~MutexWatch()
+    {
+        ReplaceImport("kernel32.dll", "CreateMutexW", reinterpret_cast<void*>(realCreate));
+        ReplaceImport("kernel32.dll", "WaitForSingleObject", reinterpret_cast<void*>(realWait));
+        ReplaceImport("kernel32.dll", "ReleaseMutex", reinterpret_cast<void*>(realRelease));
+        ReplaceImport("advapi32.dll", "RegSetValueExW", reinterpret_cast<void*>(realSetValue));
+    }
+
+    bool IsPatched() const { return realCreate && realWait && realRelease && realSetValue; }
+
+    static inline HANDLE mutex = nullptr;
+    static inline bool held = false;
+    static inline int taken = 0;
+    static inline int changesHeld = 0;
+    static inline int changesFree = 0;
+
+private:
+    template <typename Function>
+    static void Patch(const char* dll, const char* name, Function*& real, Function* wrapper)
+    {
+        real = reinterpret_cast<Function*>(ReplaceImport(dll, name, reinterpret_cast<void*>(wrapper)));
+    }
+
+    static HANDLE WINAPI Create(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name)
+    {
+        if (!name || wcscmp(name, associationMutexName) != 0)
+            return realCreate(security, initialOwner, name);
+        const std::wstring own = std::wstring(name) + L"." + std::to_wstring(GetCurrentProcessId());
+        mutex = realCreate(security, initialOwner, own.c_str());
+        return mutex;
+    }
+    static DWORD WINAPI Wait(HANDLE object, DWORD milliseconds)
+    {
+        const DWORD result = realWait(object, milliseconds);
+        if (object == mutex && (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)) {
+            held = true;
+            ++taken;
+        }
+        return result;
+    }
+    static BOOL WINAPI Release(HANDLE object)
+    {
+        if (object == mutex)
+            held = false;
+        return realRelease(object);
+    }
+    static LSTATUS WINAPI SetValue(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size)
+    {
+        ++(held ? changesHeld : changesFree);
+        return realSetValue(key, name, reserved, type, data, size);
+    }
+
+    static inline decltype(&CreateMutexW) realCreate = nullptr;
+    static inline decltype(&WaitForSingleObject) realWait = nullptr;
+    static inline decltype(&ReleaseMutex) realRelease = nullptr;
+    static inline decltype(&RegSetValueExW) realSetValue = nullptr;
+};
+
+TEST_F(MainDlgTest, TheMutexIsHeldWhileOkAppliesTheBoxesAndNeverWhileTheDialogWaits)
+{
+    Reset(std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + ProductAssociation(cur));
+    const MutexWatch watch;
+    ASSERT_TRUE(watch.IsPatched());
+    bool heldWhileOpen = true;
+    MainDialog dialog(nullptr, IDD_MAIN);
+    dialog.script = [&](HWND window) {
+        heldWhileOpen = MutexWatch::held;
+        CheckDlgButton(window, ico.checkBoxId, BST_CHECKED);
+        CheckDlgButton(window, cur.checkBoxId, BST_UNCHECKED);
+        Click(window, IDOK);
+    };
+    EXPECT_EQ(IDOK, dialog.DoModal(0));
+    EXPECT_FALSE(heldWhileOpen) << "held while the dialog waited for the user";
+    EXPECT_EQ(1, MutexWatch::taken);
+    EXPECT_FALSE(MutexWatch::held) << "still held after OK";
+    EXPECT_GT(MutexWatch::changesHeld, 0);
+    EXPECT_EQ(0, MutexWatch::changesFree) << "values written without the mutex";
 }
 
 TEST_F(MainDlgTest, TheFirstBoxHasTheFocus)

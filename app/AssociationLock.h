@@ -1,0 +1,32 @@
+#pragma once
+
+#include <windows.h>
+
+// The mutex that a run of the utility holds while it reads and changes the
+// managed types. The classes below HKEY_CLASSES_ROOT are shared by the whole
+// machine, every session included, so the name is in the Global namespace.
+// An installer may wait for it too.
+constexpr const wchar_t* associationMutexName = L"Global\\Glyphix4.FileAssociations";
+
+// How long a run waits for another to let go of the mutex before it gives up.
+// A request takes well under a second; a holder that keeps it for a minute
+// is stuck, and an installer's own time-out should not be spent on it.
+constexpr DWORD associationLockWaitMs = 60 * 1000;
+
+// Holds the association mutex from its construction to its destruction,
+// when it could take it in time.
+class ZAssociationLock {
+public:
+    ZAssociationLock();
+    ~ZAssociationLock();
+    ZAssociationLock(const ZAssociationLock&) = delete;
+    ZAssociationLock& operator=(const ZAssociationLock&) = delete;
+
+    // False when the mutex could not be made or opened, or another run kept
+    // it for longer than associationLockWaitMs.
+    bool IsHeld() const { return held; }
+
+private:
+    HANDLE mutex;
+    bool held = false;
+};
