@@ -4,12 +4,24 @@
 // below HKEY_CURRENT_USER that GLYPHASSOC_SEAM_ROOT names (without one the
 // program ends at once, before it can touch anything), and counts the
 // program's registry changes: the calls that can make or alter a key or a
-// value. With GLYPHASSOC_SEAM_END_AT=k the process ends the moment it is
-// about to make its k-th change, as a process that is killed, crashes or
-// loses power does; otherwise it says how many changes it made as it exits.
+// value. As it exits it says how many changes it made. The environment
+// steers a run at its k-th change:
+//   GLYPHASSOC_SEAM_END_AT=k    the process ends there, as a process that is
+//                               killed, crashes or loses power does;
+//   GLYPHASSOC_SEAM_PAUSE_AT=k  it sets the event <events>.paused and waits
+//                               for <events>.go before it makes the change,
+//                               and with GLYPHASSOC_SEAM_PAUSE_EACH=1 before
+//                               every change after it too;
+//   GLYPHASSOC_SEAM_FAIL_AT=k   it fails there as GLYPHASSOC_SEAM_FAILURE
+//                               says: "throw", "abort" or "fault".
+// The association mutex is the scratch key's own, so that runs on other
+// scratch keys never wait for one another. Before the run waits for it, it
+// sets <events>.waiting; GLYPHASSOC_SEAM_LOCK_WAIT=ms shortens that wait.
+// GLYPHASSOC_SEAM_EVENTS names <events>.
 #include <windows.h>
 
 #include <stdlib.h>
+#include <wchar.h>
 
 #include "HelperOutput.h"
 #include "ImportPatch.h"
@@ -19,16 +31,110 @@ namespace {
 
 int changes = 0;
 int endAt = 0;
+int pauseAt = 0;
+bool pauseEach = false;
+int failAt = 0;
+wchar_t failure[16] = {};
+wchar_t events[256] = {};
+wchar_t root[512] = {};
+DWORD lockWait = 0; // 0: the program's own
+HANDLE lock = nullptr;
+wchar_t lockName[128] = {};
+const char* lockTaken = "never";
 
 decltype(&RegCreateKeyExW) realCreateKeyEx = nullptr;
 decltype(&RegSetValueExW) realSetValueEx = nullptr;
 decltype(&RegDeleteValueW) realDeleteValue = nullptr;
 decltype(&RegDeleteKeyW) realDeleteKey = nullptr;
+decltype(&CreateMutexW) realCreateMutex = nullptr;
+decltype(&WaitForSingleObject) realWaitForSingleObject = nullptr;
+
+// Sets the event <events><suffix>, which the steering test made.
+void Signal(const wchar_t* suffix)
+{
+    wchar_t name[300];
+    _snwprintf(name, 299, L"%ls%ls", events, suffix);
+    name[299] = L'\0';
+    HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name);
+    if (event) {
+        SetEvent(event);
+        CloseHandle(event);
+    }
+}
+
+void WaitForGoOn()
+{
+    wchar_t name[300];
+    _snwprintf(name, 299, L"%ls.go", events);
+    name[299] = L'\0';
+    HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, name);
+    Signal(L".paused");
+    if (go) {
+        realWaitForSingleObject(go, INFINITE);
+        CloseHandle(go);
+    }
+}
+
+void Fail()
+{
+    if (!wcscmp(failure, L"throw"))
+        throw 0;
+    if (!wcscmp(failure, L"abort"))
+        abort();
+    if (!wcscmp(failure, L"fault")) {
+        // Not address 0, which Wine may map for a program started by root.
+        auto* guarded = static_cast<int volatile*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_NOACCESS));
+        *guarded = 1;
+    }
+}
 
 void Change()
 {
-    if (++changes == endAt)
+    ++changes;
+    if (changes == endAt)
         TerminateProcess(GetCurrentProcess(), endedAtTheChange);
+    if (pauseAt && (changes == pauseAt || (pauseEach && changes > pauseAt)))
+        WaitForGoOn();
+    if (changes == failAt)
+        Fail();
+}
+
+HANDLE WINAPI CreateScratchMutex(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name)
+{
+    if (!name)
+        return realCreateMutex(security, initialOwner, name);
+    lstrcpynW(lockName, name, 128);
+    // A kernel object's name holds no backslash beyond its namespace's.
+    wchar_t scratchName[700];
+    _snwprintf(scratchName, 699, L"%ls.%ls", name, root);
+    scratchName[699] = L'\0';
+    wchar_t* namespaceEnd = wcschr(scratchName, L'\\');
+    for (wchar_t* c = namespaceEnd ? namespaceEnd + 1 : scratchName; *c; ++c) {
+        if (*c == L'\\')
+            *c = L'/';
+    }
+    lock = realCreateMutex(security, initialOwner, scratchName);
+    return lock;
+}
+
+// Says how the run came to hold the association mutex: at once, after
+// another run let go of it, from a run that ended holding it, or not at all.
+DWORD WINAPI WaitForObject(HANDLE object, DWORD milliseconds)
+{
+    if (object != lock || !lock)
+        return realWaitForSingleObject(object, milliseconds);
+    DWORD result = realWaitForSingleObject(object, 0);
+    if (result == WAIT_OBJECT_0)
+        lockTaken = "at once";
+    if (result == WAIT_TIMEOUT) {
+        Signal(L".waiting");
+        result = realWaitForSingleObject(object, lockWait ? lockWait : milliseconds);
+        if (result == WAIT_OBJECT_0)
+            lockTaken = "after another run";
+    }
+    if (result == WAIT_ABANDONED)
+        lockTaken = "abandoned";
+    return result;
 }
 
 LSTATUS WINAPI CreateKeyEx(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
@@ -57,9 +163,9 @@ LSTATUS WINAPI DeleteKey(HKEY key, LPCWSTR subKey)
 }
 
 template <typename Function>
-bool Wrap(const char* name, Function*& real, Function* wrapper)
+bool Wrap(const char* dll, const char* name, Function*& real, Function* wrapper)
 {
-    real = reinterpret_cast<Function*>(ReplaceImport("advapi32.dll", name, reinterpret_cast<void*>(wrapper)));
+    real = reinterpret_cast<Function*>(ReplaceImport(dll, name, reinterpret_cast<void*>(wrapper)));
     return real != nullptr;
 }
 
@@ -73,7 +179,6 @@ class RegistrySeam {
 public:
     RegistrySeam()
     {
-        wchar_t root[512] = {};
         if (!GetEnvironmentVariableW(L"GLYPHASSOC_SEAM_ROOT", root, 512) || !root[0])
             Refuse("GLYPHASSOC_SEAM_ROOT names no scratch key");
         HKEY scratch = nullptr;
@@ -83,16 +188,37 @@ public:
             Refuse("HKEY_CLASSES_ROOT cannot be redirected");
         RegCloseKey(scratch);
 
-        wchar_t number[16] = {};
-        if (GetEnvironmentVariableW(L"GLYPHASSOC_SEAM_END_AT", number, 16))
-            endAt = _wtoi(number);
-        if (!Wrap("RegCreateKeyExW", realCreateKeyEx, CreateKeyEx) ||
-            !Wrap("RegSetValueExW", realSetValueEx, SetValueEx) ||
-            !Wrap("RegDeleteValueW", realDeleteValue, DeleteValue) || !Wrap("RegDeleteKeyW", realDeleteKey, DeleteKey))
+        endAt = Number(L"GLYPHASSOC_SEAM_END_AT");
+        pauseAt = Number(L"GLYPHASSOC_SEAM_PAUSE_AT");
+        pauseEach = Number(L"GLYPHASSOC_SEAM_PAUSE_EACH") == 1;
+        failAt = Number(L"GLYPHASSOC_SEAM_FAIL_AT");
+        lockWait = static_cast<DWORD>(Number(L"GLYPHASSOC_SEAM_LOCK_WAIT"));
+        GetEnvironmentVariableW(L"GLYPHASSOC_SEAM_FAILURE", failure, 16);
+        GetEnvironmentVariableW(L"GLYPHASSOC_SEAM_EVENTS", events, 256);
+        if (!Wrap("advapi32.dll", "RegCreateKeyExW", realCreateKeyEx, CreateKeyEx) ||
+            !Wrap("advapi32.dll", "RegSetValueExW", realSetValueEx, SetValueEx) ||
+            !Wrap("advapi32.dll", "RegDeleteValueW", realDeleteValue, DeleteValue) ||
+            !Wrap("advapi32.dll", "RegDeleteKeyW", realDeleteKey, DeleteKey))
             Refuse("a registry function is not called through the import table");
+        if (!Wrap("kernel32.dll", "CreateMutexW", realCreateMutex, CreateScratchMutex) ||
+            !Wrap("kernel32.dll", "WaitForSingleObject", realWaitForSingleObject, WaitForObject))
+            Refuse("a kernel function is not called through the import table");
     }
 
-    ~RegistrySeam() { Say("registry changes: %d", changes); }
+    ~RegistrySeam()
+    {
+        Say("error mode: %u", GetErrorMode());
+        Say("lock: %ls, taken %s", lockName, lockTaken);
+        Say("registry changes: %d", changes);
+    }
+
+private:
+    static int Number(const wchar_t* variable)
+    {
+        wchar_t number[16] = {};
+        GetEnvironmentVariableW(variable, number, 16);
+        return _wtoi(number);
+    }
 };
 
 RegistrySeam seam;

@@ -1,32 +1,140 @@
 #include "SeamedRun.h"
 
-#include <windows.h>
-
 #include <cstdlib>
 
-#include "ChildProcess.h"
+namespace {
+
+// Runs are slow under emulation and on a loaded machine; a run that takes
+// this long is stuck.
+constexpr DWORD runTimeoutMs = 120000;
+
+void SetNumber(const wchar_t* variable, long number)
+{
+    SetEnvironmentVariableW(variable, number > 0 ? std::to_wstring(number).c_str() : nullptr);
+}
+
+// The child inherits the environment; no test of this program starts
+// another meanwhile.
+void SetSteering(const std::wstring& rootPath, const SeamSteering& steering, const std::wstring& events)
+{
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_ROOT", rootPath.empty() ? nullptr : rootPath.c_str());
+    SetNumber(L"GLYPHASSOC_SEAM_END_AT", steering.endAt);
+    SetNumber(L"GLYPHASSOC_SEAM_PAUSE_AT", steering.pauseAt);
+    SetNumber(L"GLYPHASSOC_SEAM_PAUSE_EACH", steering.pauseEach ? 1 : 0);
+    SetNumber(L"GLYPHASSOC_SEAM_FAIL_AT", steering.failAt);
+    SetNumber(L"GLYPHASSOC_SEAM_LOCK_WAIT", static_cast<long>(steering.lockWaitMs));
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_FAILURE", steering.failure);
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_EVENTS", events.empty() ? nullptr : events.c_str());
+}
+
+std::wstring SeamedProgram()
+{
+    return ProgramFolder() + L"helper_seamed_glyphassoc.exe";
+}
+
+void ReadChanges(SeamedRun& run)
+{
+    const std::string said = "registry changes: ";
+    const size_t at = run.output.find(said);
+    if (at == std::string::npos)
+        return;
+    const char* count = run.output.c_str() + at + said.size();
+    char* end = nullptr;
+    const long changes = std::strtol(count, &end, 10);
+    if (end != count)
+        run.changes = static_cast<int>(changes);
+}
+
+// Each wait for the event takes one setting of it: the run pauses, and is
+// let go on, once for each change.
+HANDLE MakeEvent(const std::wstring& name)
+{
+    return CreateEventW(nullptr, FALSE, FALSE, name.c_str());
+}
+
+} // namespace
 
 SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, int endAt)
 {
-    // The child inherits them; no test of this program runs another meanwhile.
-    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_ROOT", rootPath.c_str());
-    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_END_AT", endAt > 0 ? std::to_wstring(endAt).c_str() : nullptr);
-
-    const std::wstring program = ProgramFolder() + L"helper_seamed_glyphassoc.exe";
+    SeamSteering steering;
+    steering.endAt = endAt;
+    SetSteering(rootPath, steering, std::wstring());
+    const std::wstring program = SeamedProgram();
     SeamedRun run;
-    run.exitCode = RunProgram(program, Quoted(program) + L" " + arguments, &run.output, 60000);
+    run.exitCode = RunProgram(program, Quoted(program) + L" " + arguments, &run.output, runTimeoutMs);
+    SetSteering(std::wstring(), SeamSteering(), std::wstring());
+    ReadChanges(run);
+    return run;
+}
 
-    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_ROOT", nullptr);
-    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_END_AT", nullptr);
+SteeredRun::SteeredRun()
+{
+    static int counter = 0;
+    events = L"Local\\glyphassoc-seam-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+    paused = MakeEvent(events + L".paused");
+    go = MakeEvent(events + L".go");
+    waiting = MakeEvent(events + L".waiting");
+}
 
-    const std::string said = "registry changes: ";
-    const size_t at = run.output.find(said);
-    if (at != std::string::npos) {
-        const char* count = run.output.c_str() + at + said.size();
-        char* end = nullptr;
-        const long changes = std::strtol(count, &end, 10);
-        if (end != count)
-            run.changes = static_cast<int>(changes);
+SteeredRun::~SteeredRun()
+{
+    for (HANDLE event : {paused, go, waiting}) {
+        if (event)
+            CloseHandle(event);
     }
+}
+
+testing::AssertionResult SteeredRun::Start(const std::wstring& rootPath, const std::wstring& arguments,
+                                           const SeamSteering& steering)
+{
+    if (!paused || !go || !waiting)
+        return testing::AssertionFailure() << "CreateEventW failed with error " << GetLastError();
+    SetSteering(rootPath, steering, events);
+    const std::wstring program = SeamedProgram();
+    testing::AssertionResult started = process.Start(program, Quoted(program) + L" " + arguments);
+    SetSteering(std::wstring(), SeamSteering(), std::wstring());
+    return started;
+}
+
+testing::AssertionResult SteeredRun::WaitFor(HANDLE event, const char* what)
+{
+    const HANDLE objects[] = {event, process.Handle()};
+    switch (WaitForMultipleObjects(2, objects, FALSE, runTimeoutMs)) {
+    case WAIT_OBJECT_0:
+        return testing::AssertionSuccess();
+    case WAIT_OBJECT_0 + 1:
+        return testing::AssertionFailure() << "the run ended before it " << what << ":\n" << process.Output();
+    default:
+        return testing::AssertionFailure() << "the run neither " << what << " nor ended";
+    }
+}
+
+testing::AssertionResult SteeredRun::Paused()
+{
+    return WaitFor(paused, "paused");
+}
+
+testing::AssertionResult SteeredRun::WaitingForTheMutex()
+{
+    return WaitFor(waiting, "waited for the association mutex");
+}
+
+void SteeredRun::GoOn()
+{
+    SetEvent(go);
+}
+
+void SteeredRun::Kill()
+{
+    TerminateProcess(process.Handle(), 0xDEAD);
+    WaitForSingleObject(process.Handle(), runTimeoutMs);
+}
+
+SeamedRun SteeredRun::Finish()
+{
+    SeamedRun run;
+    run.exitCode = process.WaitForExit(runTimeoutMs);
+    run.output = process.Output();
+    ReadChanges(run);
     return run;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <windows.h>
+
 #include <string>
+
+#include "ChildProcess.h"
 
 // One run of the utility with the registry seam.
 struct SeamedRun {
@@ -9,7 +14,52 @@ struct SeamedRun {
     std::string output; // what it wrote to its standard output
 };
 
+// How a run with the registry seam is steered (see RegistrySeam.cpp).
+struct SeamSteering {
+    int endAt = 0;          // ends as it is about to make this change
+    int pauseAt = 0;        // pauses there until told to go on
+    bool pauseEach = false; // and at every change after it
+    int failAt = 0;         // fails there as failure says
+    const wchar_t* failure = nullptr;
+    DWORD lockWaitMs = 0;   // 0: the program's own wait for the association mutex
+};
+
 // Runs the utility with the registry seam, with arguments behind its name, on
 // the scratch key rootPath below HKEY_CURRENT_USER; with endAt > 0 the
 // process ends as it is about to make its endAt-th registry change.
 SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, int endAt = 0);
+
+// A run with the registry seam that the test watches and steers while it
+// runs: through events of its own it learns when the run has paused, and
+// when it is about to wait for the association mutex.
+class SteeredRun {
+public:
+    SteeredRun();
+    ~SteeredRun();
+    SteeredRun(const SteeredRun&) = delete;
+    SteeredRun& operator=(const SteeredRun&) = delete;
+
+    testing::AssertionResult Start(const std::wstring& rootPath, const std::wstring& arguments,
+                                   const SeamSteering& steering);
+    // Succeeds once the run has paused at its next change; fails when it ended first.
+    testing::AssertionResult Paused();
+    // Succeeds once the run is about to wait for the association mutex;
+    // fails when it ended first.
+    testing::AssertionResult WaitingForTheMutex();
+    // Lets the paused run make its change and go on to the next pause.
+    void GoOn();
+    // Ends the process at once, as a kill does.
+    void Kill();
+    // Waits for the end; the exit code is -1 when the run did not end in time.
+    SeamedRun Finish();
+    DWORD Id() const { return process.Id(); }
+
+private:
+    testing::AssertionResult WaitFor(HANDLE event, const char* what);
+
+    ChildProcess process;
+    std::wstring events;
+    HANDLE paused;
+    HANDLE go;
+    HANDLE waiting;
+};

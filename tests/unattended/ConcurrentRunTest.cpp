@@ -1,0 +1,299 @@
+// Two runs of the utility at once, as when an installer's repair runs while
+// someone presses OK, or one version is removed while the next is
+// installed: the second waits for the first, which holds the association
+// mutex from its first look at a type to its last change. So at whichever
+// change the first run is held, nothing is lost or broken, and the registry
+// ends as the two requests leave it one after the other. A run that was
+// killed while it held the mutex leaves it abandoned to the waiting run,
+// which finishes the job; a run that fails outright ends at once with its
+// own exit code and shows nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AssociationLock.h"
+#include "FileAssociation.h"
+#include "RegistrySandbox.h"
+#include "SeamedRun.h"
+#include "StartStates.h"
+#include "TestPrinters.h"
+#include "ZxApplication.h"
+
+namespace {
+
+// The first run is held at a change while the second starts.
+struct Pair {
+    const char* name;
+    const wchar_t* first;
+    const wchar_t* second;
+};
+
+const Pair pairs[] = {
+    {"AssociateThenRelease", L"/ASSOCIATE", L"/RELEASE"},
+    {"ReleaseThenAssociate", L"/RELEASE", L"/ASSOCIATE"},
+    {"AssociateTwice", L"/ASSOCIATE", L"/ASSOCIATE"},
+    {"ReleaseTwice", L"/RELEASE", L"/RELEASE"},
+};
+
+// The 64-bit build holds the first run at every change of every pair from
+// every starting state, and kills it at every change of every pair from the
+// state in which this version has associated every type. The 32-bit one,
+// whose programs run under emulation here, holds the pairs of opposite
+// requests and kills the association before a release, from that state:
+// the pairs and state at which runs without the mutex lost and broke types.
+const bool everyCase = sizeof(void*) == 8;
+const int everyTypeAssociated = 1;
+const int firstState = everyCase ? 0 : everyTypeAssociated;
+const int stateEnd = everyCase ? static_cast<int>(StartStates().size()) : everyTypeAssociated + 1;
+const int heldPairCount = everyCase ? static_cast<int>(std::size(pairs)) : 2;
+const int killedPairCount = everyCase ? static_cast<int>(std::size(pairs)) : 1;
+
+bool Says(const SeamedRun& run, const std::string& line)
+{
+    return run.output.find(line) != std::string::npos;
+}
+
+class ConcurrentRunTest : public RegistrySandbox, public testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    void SetUp() override
+    {
+        RegistrySandbox::SetUp();
+        state = StartStates()[std::get<0>(GetParam())];
+        pair = pairs[std::get<1>(GetParam())];
+    }
+
+    StartState state;
+    Pair pair{};
+};
+
+class KilledHolderTest : public RegistrySandbox, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        RegistrySandbox::SetUp();
+        state = StartStates()[everyTypeAssociated];
+        pair = pairs[GetParam()];
+    }
+
+    StartState state;
+    Pair pair{};
+};
+
+// The first run is held at each of its changes in turn. At every change but
+// the last, a second run that gives up at once shows that it could not have
+// its turn and changed nothing; at the last, a second run waits for it, and
+// the two end as one request after the other.
+TEST_P(ConcurrentRunTest, TheSecondRunWaitsForTheFirstHeldAtEveryChange)
+{
+    SCOPED_TRACE(std::string(state.name) + ", " + Utf8(pair.first) + " held, then " + Utf8(pair.second));
+    Reset(Entries(state));
+    const SeamedRun whole = RunSeamed(RootPath(), pair.first);
+    ASSERT_EQ(0, whole.exitCode) << whole.output;
+    ASSERT_GE(whole.changes, 0) << whole.output;
+    ASSERT_EQ(0, RunSeamed(RootPath(), pair.second).exitCode);
+    const std::string oneAfterTheOther = Dump();
+
+    Reset(Entries(state));
+    SteeredRun first;
+    SeamSteering stepped;
+    stepped.pauseAt = 1;
+    stepped.pauseEach = true;
+    ASSERT_TRUE(first.Start(RootPath(), pair.first, stepped));
+    SteeredRun second;
+    for (int heldAt = 1; heldAt <= whole.changes; ++heldAt) {
+        SCOPED_TRACE("the first run held at change " + std::to_string(heldAt) + " of " +
+                     std::to_string(whole.changes));
+        ASSERT_TRUE(first.Paused());
+        if (heldAt == whole.changes) {
+            ASSERT_TRUE(second.Start(RootPath(), pair.second, SeamSteering()));
+            ASSERT_TRUE(second.WaitingForTheMutex());
+        } else {
+            const std::string held = Dump();
+            SteeredRun impatient;
+            SeamSteering atOnce;
+            atOnce.lockWaitMs = 1;
+            ASSERT_TRUE(impatient.Start(RootPath(), pair.second, atOnce));
+            const SeamedRun gaveUp = impatient.Finish();
+            EXPECT_EQ(exitSomeTypeNotDone, gaveUp.exitCode) << gaveUp.output;
+            EXPECT_TRUE(Says(gaveUp, "taken never")) << gaveUp.output;
+            EXPECT_EQ(held, Dump()) << "changed while the first run held the mutex";
+        }
+        first.GoOn();
+        if (HasFailure())
+            return;
+    }
+    const SeamedRun firstEnd = first.Finish();
+    EXPECT_EQ(0, firstEnd.exitCode) << firstEnd.output;
+    if (whole.changes > 0) {
+        const SeamedRun secondEnd = second.Finish();
+        EXPECT_EQ(0, secondEnd.exitCode) << secondEnd.output;
+        EXPECT_TRUE(Says(secondEnd, "taken after another run")) << secondEnd.output;
+    } else {
+        ASSERT_EQ(0, RunSeamed(RootPath(), pair.second).exitCode);
+    }
+    CheckWhole(Root(), state, Dump());
+    EXPECT_EQ(oneAfterTheOther, Dump()) << "not as one request after the other";
+    printf("%s, %ls then %ls: the first run held at each of its %d registry changes\n", state.name, pair.first,
+           pair.second, whole.changes);
+}
+
+TEST_P(KilledHolderTest, AHolderKilledAtAnyChangeLeavesTheMutexToTheWaitingRunWhichFinishes)
+{
+    SCOPED_TRACE(std::string(state.name) + ", " + Utf8(pair.first) + " killed, then " + Utf8(pair.second));
+    // Where the two requests end one after the other, and where the second
+    // ends alone, as it does for a type the killed run had not touched yet.
+    Reset(Entries(state));
+    const std::string start = Dump();
+    const SeamedRun whole = RunSeamed(RootPath(), pair.first);
+    ASSERT_EQ(0, whole.exitCode) << whole.output;
+    ASSERT_EQ(0, RunSeamed(RootPath(), pair.second).exitCode);
+    const std::string end = Dump();
+    Reset(Entries(state));
+    ASSERT_EQ(0, RunSeamed(RootPath(), pair.second).exitCode);
+    const std::string secondAlone = Dump();
+
+    for (int killedAt = 1; killedAt <= whole.changes; ++killedAt) {
+        SCOPED_TRACE("killed at change " + std::to_string(killedAt) + " of " + std::to_string(whole.changes));
+        Reset(Entries(state));
+        SteeredRun first;
+        SteeredRun second;
+        SeamSteering held;
+        held.pauseAt = killedAt;
+        ASSERT_TRUE(first.Start(RootPath(), pair.first, held));
+        ASSERT_TRUE(first.Paused());
+        const std::string afterKill = Dump();
+        ASSERT_TRUE(second.Start(RootPath(), pair.second, SeamSteering()));
+        ASSERT_TRUE(second.WaitingForTheMutex());
+        first.Kill();
+        const SeamedRun secondEnd = second.Finish();
+        EXPECT_EQ(0, secondEnd.exitCode) << secondEnd.output;
+        EXPECT_TRUE(Says(secondEnd, "taken abandoned")) << secondEnd.output;
+        CheckWhole(Root(), state, Dump());
+        const std::string after = Dump();
+        EXPECT_EQ(std::string::npos, after.find("glyphix4.unfinished")) << after;
+        for (const ZFileType& type : managedFileTypes) {
+            const bool untouched = PartOf(afterKill, type) == PartOf(start, type);
+            EXPECT_EQ(PartOf(untouched ? secondAlone : end, type), PartOf(after, type))
+                << Utf8(type.extension) << " after the waiting run";
+        }
+        EXPECT_EQ(PartOf(end, nullptr), PartOf(after, nullptr)) << "other keys after the waiting run";
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StatesAndPairs, ConcurrentRunTest,
+                         testing::Combine(testing::Range(firstState, stateEnd), testing::Range(0, heldPairCount)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return "State" + std::to_string(std::get<0>(info.param)) + "_" +
+                                    pairs[std::get<1>(info.param)].name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Pairs, KilledHolderTest, testing::Range(0, killedPairCount),
+                         [](const testing::TestParamInfo<int>& info) { return pairs[info.param].name; });
+
+class UnattendedRunTest : public RegistrySandbox {
+protected:
+    void SetUp() override
+    {
+        RegistrySandbox::SetUp();
+        state = StartStates()[1];
+    }
+
+    StartState state;
+};
+
+TEST_F(UnattendedRunTest, ARunTakesTheMachineWideMutexAndFailsCriticalErrorsInsteadOfAsking)
+{
+    Reset(Entries(state));
+    const SeamedRun run = RunSeamed(RootPath(), L"/RELEASE");
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    EXPECT_TRUE(Says(run, "lock: " + Utf8(associationMutexName) + ", taken at once")) << run.output;
+    const std::string said = "error mode: ";
+    const size_t at = run.output.find(said);
+    ASSERT_NE(std::string::npos, at) << run.output;
+    const unsigned long mode = std::strtoul(run.output.c_str() + at + said.size(), nullptr, 10);
+    EXPECT_EQ(static_cast<unsigned long>(SEM_FAILCRITICALERRORS), mode & SEM_FAILCRITICALERRORS) << run.output;
+}
+
+TEST_F(UnattendedRunTest, ARunThatCannotHaveTheMutexInTimeChangesNothingAndEndsWithOne)
+{
+    Reset(Entries(state));
+    SteeredRun first;
+    SeamSteering held;
+    held.pauseAt = 1;
+    ASSERT_TRUE(first.Start(RootPath(), L"/RELEASE", held));
+    ASSERT_TRUE(first.Paused());
+    const std::string whileHeld = Dump();
+
+    SteeredRun second;
+    SeamSteering impatient;
+    impatient.lockWaitMs = 200;
+    ASSERT_TRUE(second.Start(RootPath(), L"/ASSOCIATE", impatient));
+    const SeamedRun secondEnd = second.Finish();
+    EXPECT_EQ(exitSomeTypeNotDone, secondEnd.exitCode) << secondEnd.output;
+    EXPECT_TRUE(Says(secondEnd, "taken never")) << secondEnd.output;
+    EXPECT_TRUE(Says(secondEnd, "registry changes: 0")) << secondEnd.output;
+    EXPECT_EQ(whileHeld, Dump());
+
+    first.GoOn();
+    EXPECT_EQ(0, first.Finish().exitCode);
+    const std::string releasedAlone = Dump();
+    Reset(Entries(state));
+    ASSERT_EQ(0, RunSeamed(RootPath(), L"/RELEASE").exitCode);
+    EXPECT_EQ(Dump(), releasedAlone);
+}
+
+// Visible top-level windows of the process, by caption.
+std::string WindowsOf(DWORD processId)
+{
+    struct Search {
+        DWORD processId;
+        std::string captions;
+    } search{processId, std::string()};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* found = reinterpret_cast<Search*>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == found->processId && IsWindowVisible(window)) {
+                wchar_t caption[256] = {};
+                GetWindowTextW(window, caption, 256);
+                found->captions += "\"" + Utf8(caption) + "\" ";
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.captions;
+}
+
+TEST_F(UnattendedRunTest, ARunThatFailsOutrightEndsAtOnceWithThreeShowingNothingAndTheSameCommandFinishes)
+{
+    Reset(Entries(state));
+    ASSERT_EQ(0, RunSeamed(RootPath(), L"/RELEASE").exitCode);
+    const std::string released = Dump();
+
+    // Without its own handlers the run would end thus: an uncaught exception
+    // and an abort through the run-time's abort, which in a GUI program shows
+    // a message box on Windows (Wine's ends with 3 without one); a fault
+    // through the system's crash report.
+    for (const wchar_t* failure : {L"throw", L"abort", L"fault"}) {
+        SCOPED_TRACE(Utf8(failure));
+        Reset(Entries(state));
+        SteeredRun run;
+        SeamSteering failing;
+        failing.failAt = 3;
+        failing.failure = failure;
+        ASSERT_TRUE(run.Start(RootPath(), L"/RELEASE", failing));
+        const SeamedRun failed = run.Finish();
+        EXPECT_EQ(exitUtilityFailed, failed.exitCode)
+            << failed.output << "\nwindows of the run: " << WindowsOf(run.Id());
+        CheckWhole(Root(), state, Dump());
+
+        EXPECT_EQ(0, RunSeamed(RootPath(), L"/RELEASE").exitCode);
+        EXPECT_EQ(released, Dump()) << "after the same command again";
+    }
+}
+
+} // namespace
