@@ -245,26 +245,29 @@ TEST_F(UnattendedRunTest, ARunThatCannotHaveTheMutexInTimeChangesNothingAndEndsW
     EXPECT_EQ(Dump(), releasedAlone);
 }
 
+struct WindowSearch {
+    DWORD processId;
+    std::string captions;
+};
+
+BOOL CALLBACK AddCaptionOfVisibleWindow(HWND window, LPARAM parameter)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->processId && IsWindowVisible(window)) {
+        wchar_t caption[256] = {};
+        GetWindowTextW(window, caption, 256);
+        search->captions += "\"" + Utf8(caption) + "\" ";
+    }
+    return TRUE;
+}
+
 // Visible top-level windows of the process, by caption.
 std::string WindowsOf(DWORD processId)
 {
-    struct Search {
-        DWORD processId;
-        std::string captions;
-    } search{processId, std::string()};
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto* found = reinterpret_cast<Search*>(parameter);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == found->processId && IsWindowVisible(window)) {
-                wchar_t caption[256] = {};
-                GetWindowTextW(window, caption, 256);
-                found->captions += "\"" + Utf8(caption) + "\" ";
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowSearch search{processId, std::string()};
+    EnumWindows(AddCaptionOfVisibleWindow, reinterpret_cast<LPARAM>(&search));
     return search.captions;
 }
 
