@@ -33,6 +33,22 @@ cp "$product" "$work/files/glyphassoc.exe"
 cp "$editor" "$work/files/glyphed.exe"
 cp "$examples/glyphed.nsi" "$examples/glyphed.wxs" "$work/files/"
 
+# The README quotes the example: every line it quotes (but a "; ..." that
+# stands for the rest) is a line of the file.
+readme="$examples/../../README.md"
+[[ $kind == nsis ]] && example=glyphed.nsi || example=glyphed.wxs
+quoted=$(awk -v name="\`examples/installer/$example\`" '
+  index($0, name) == 1 { found = 1; next }
+  found && /^    / { print; block = 1; next }
+  found && block && !/^$/ { exit }' "$readme")
+[[ -n $quoted ]] || fail "the README quotes no line of $example"
+while IFS= read -r line; do
+  line=$(sed 's/^ *//; s/ *$//' <<<"$line")
+  [[ -z $line || $line == ';'*'...'* ]] && continue
+  sed 's/^ *//; s/ *$//' "$examples/$example" | grep -qxF -- "$line" ||
+    fail "the README quotes a line that $example does not have: $line"
+done <<<"$quoted"
+
 step "building the $INSTALLER_ARCH $kind installer"
 case $kind in
 nsis)
