@@ -74,7 +74,15 @@ esac
 if [[ $INSTALLER_ARCH == x64 ]]; then program_files='Program Files'; else program_files='Program Files (x86)'; fi
 folder="$WINEPREFIX/drive_c/$program_files/Glyphix Editor"
 folder_windows="C:\\$program_files\\Glyphix Editor"
-[[ ! -e $folder ]] || fail "$folder is there before the test: an earlier run left it"
+# What an earlier run that was killed may have left.
+remove_editor() {
+  rm -rf "$folder"
+  for view in 32 64; do
+    reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\GlyphixEditor' /f /reg:$view >/dev/null || true
+  done
+  return 0
+}
+remove_editor
 
 touched=(.ico .cur .vtl Glyphix4.Icon Glyphix4.Cursor Glyphix4.VantleIcon)
 installed=
@@ -90,6 +98,7 @@ put_back() {
       uninstall
     fi
   fi
+  remove_editor
   for key in "${touched[@]}"; do
     reg delete "HKCR\\$key" /f >/dev/null
     [[ ! -f $work/saved/$key.reg ]] || reg import "$(windows_path "$work/saved/$key.reg")" >/dev/null ||
