@@ -2,11 +2,12 @@
 # Builds an example installer of the editor (examples/installer), runs it
 # silently under this build tree's Wine, and checks what it does to the file
 # types and to the editor's folder:
-#   installer-test.sh nsis|msi ENVIRONMENT EXAMPLES PRODUCT EDITOR KEY_ACCESS WORK
+#   installer-test.sh nsis|msi ENVIRONMENT EXAMPLES PRODUCT EDITOR HELPERS WORK
 # ENVIRONMENT is this build's Wine set-up (wine-environment.sh), EXAMPLES the
 # folder of the example installers, PRODUCT the glyphassoc.exe they install,
-# EDITOR a program they install as glyphed.exe, KEY_ACCESS the program that
-# locks a key, WORK a folder of the test's own.
+# EDITOR a program they install as glyphed.exe, HELPERS the folder of the
+# test's helper programs (installer_key_access.exe, which locks a key, and
+# installer_classes_dump.exe), WORK a folder of the test's own.
 # The real keys of ".ico", ".cur" and ".vtl" change: the test puts back what
 # it found, whichever way it ends.
 set -euo pipefail
@@ -17,7 +18,7 @@ if [ $((0x$(cat /proc/self/personality 2>/dev/null || echo 0) & 0x40000)) -eq 0 
   exec setarch "$(uname -m)" -R bash "$0" "$@"
 fi
 
-kind=$1 environment=$2 examples=$3 product=$4 editor=$5 key_access=$6 work=$7
+kind=$1 environment=$2 examples=$3 product=$4 editor=$5 helpers=$6 work=$7
 # shellcheck source=/dev/null
 . "$environment"
 
@@ -25,7 +26,7 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 step() { echo "== $*"; }
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 reg() { "$WINE64" reg "$@" </dev/null 2>/dev/null | tr -d '\r'; }
-key_access() { "$WINE" "$key_access" "$@" </dev/null >/dev/null 2>&1; }
+key_access() { "$WINE" "$helpers/installer_key_access.exe" "$@" </dev/null >/dev/null 2>&1; }
 
 rm -rf "$work"
 mkdir -p "$work/files" "$work/saved"
@@ -111,24 +112,20 @@ for key in "${touched[@]}"; do
 done
 trap put_back EXIT
 
-# The six keys as reg exports them, one after another: equal texts are equal keys.
+# The six keys with every subkey and value, type and bytes: equal texts are
+# equal keys.
 snapshot() {
-  for key in "${touched[@]}"; do
-    echo "[$key]"
-    rm -f "$work/export.reg"
-    if reg export "HKCR\\$key" "$(windows_path "$work/export.reg")" /y >/dev/null; then
-      iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r'
-    else
-      echo "(no key)"
-    fi
-  done
+  "$WINE" "$helpers/installer_classes_dump.exe" "${touched[@]}" </dev/null 2>/dev/null | tr -d '\r' ||
+    fail "could not read the keys of HKEY_CLASSES_ROOT"
 }
-# The data of a value of HKEY_CLASSES_ROOT (the default value without a name).
+# The text of a string value of HKEY_CLASSES_ROOT ('' names the default
+# value), read from a snapshot.
 value() {
-  local output
-  if [[ -z $2 ]]; then output=$(reg query "HKCR\\$1" /ve) || return 1
-  else output=$(reg query "HKCR\\$1" /v "$2") || return 1; fi
-  awk -F '    ' '$3 ~ /^REG_/ { print $4 }' <<<"$output"
+  awk -v key="[$1]" -v name="\"$2\" " '
+    /^\[/ { inside = $0 == key; next }
+    inside && index($0, name) == 1 {
+      text = substr($0, index($0, " =\"") + 3); print substr(text, 1, length(text) - 1); found = 1; exit }
+    END { exit !found }' <<<"$state"
 }
 expect_value() {
   local found
@@ -187,6 +184,7 @@ step "install"
 installed=yes
 install install || fail "the installer ended with exit code $?"
 [[ -f $folder/glyphed.exe && -f $folder/glyphassoc.exe ]] || fail "the installer did not copy the programs to $folder"
+state=$(snapshot)
 expect_value .ico '' install Glyphix4.Icon
 expect_value .cur '' install Glyphix4.Cursor
 expect_value .vtl '' install Glyphix4.VantleIcon
@@ -194,17 +192,19 @@ expect_value .ico Glyphix4.Backup install OtherEditor.Icon
 expect_value .cur Glyphix4.Backup install OtherEditor.Cursor
 expect_value '.ico\OpenWithProgids' OtherEditor.Icon install ''
 expect_value 'Glyphix4.VantleIcon\shell\open\command' '' install "\"$folder_windows\\glyphed.exe\" \"%1\""
-installed_state=$(snapshot)
+installed_state=$state
 
 step "install again (a repair)"
 install repair || fail "the second install ended with exit code $?"
-[[ $(snapshot) == "$installed_state" ]] ||
-  fail "the second install changed the types: $(diff <(echo "$installed_state") <(snapshot))"
+state=$(snapshot)
+[[ $state == "$installed_state" ]] ||
+  fail "the second install changed the types: $(diff <(echo "$installed_state") <(echo "$state"))"
 
 step "uninstall"
 uninstall uninstall || fail "the uninstaller ended with exit code $?"
 installed=
-[[ $(snapshot) == "$before" ]] || fail "the types are not given back exactly: $(diff <(echo "$before") <(snapshot))"
+state=$(snapshot)
+[[ $state == "$before" ]] || fail "the types are not given back exactly: $(diff <(echo "$before") <(echo "$state"))"
 [[ ! -e $folder ]] || fail "the uninstaller left $folder: $(ls -A "$folder")"
 [[ $(uninstall_entries) == 0 ]] || fail "the uninstaller left the editor's entry in Programs and Features"
 
@@ -218,6 +218,7 @@ if [[ $kind == nsis ]]; then
   grep -q 'Some file types could not be associated (glyphassoc.exe exit code 1)\.' "$log" ||
     fail "the installer's log does not report exit code 1: $(cat "$log" 2>/dev/null)"
   rm -f "$log"
+  state=$(snapshot)
   expect_value .ico '' "locked install" Glyphix4.Icon
   expect_value .vtl '' "locked install" Glyphix4.VantleIcon
   expect_value .cur '' "locked install" OtherEditor.Cursor
@@ -225,7 +226,8 @@ if [[ $kind == nsis ]]; then
   key_access unlock .cur || fail "could not unlock HKEY_CLASSES_ROOT\\.cur"
   uninstall unlocked || fail "the uninstaller ended with exit code $?"
   installed=
-  [[ $(snapshot) == "$before" ]] || fail "the types are not given back exactly: $(diff <(echo "$before") <(snapshot))"
+  state=$(snapshot)
+[[ $state == "$before" ]] || fail "the types are not given back exactly: $(diff <(echo "$before") <(echo "$state"))"
 else
   # Return="check": the install fails and is rolled back.
   if install locked; then fail "the install succeeded although glyphassoc.exe ended with exit code 1"; fi
