@@ -84,8 +84,12 @@ bool PrintKey(HKEY parent, const std::wstring& name, const std::wstring& path)
             break;
         subkeys.emplace_back(subkey, length);
     }
-    for (const std::wstring& child : subkeys)
-        whole = PrintKey(key, child, path + L"\\" + child) && whole;
+    for (const std::wstring& child : subkeys) {
+        std::wstring childPath = path;
+        childPath += L'\\';
+        childPath += child;
+        whole = PrintKey(key, child, childPath) && whole;
+    }
     RegCloseKey(key);
     return whole;
 }
