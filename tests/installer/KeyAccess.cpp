@@ -2,7 +2,9 @@
 // have no other way to make a key that the utility may not write:
 //   key_access lock .cur     everyone may read it, no one may write it
 //   key_access unlock .cur   everyone may do everything again
-// Exits with 0 when the key's access list was set, 1 otherwise.
+// Exits with 0 when the key's access list was set, 1 when it was not, and 2
+// when the command is not one of these: so the tests also use it, given
+// another name, as a glyphassoc.exe whose request cannot be read.
 #include <windows.h>
 
 #include <sddl.h>
@@ -34,10 +36,10 @@ bool SetClassesKeyAccess(const wchar_t* path, const wchar_t* sddl)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc != 3)
-        return 1;
+        return 2;
     if (std::wcscmp(argv[1], L"lock") == 0)
         return SetClassesKeyAccess(argv[2], L"D:P(A;;KR;;;WD)") ? 0 : 1;
     if (std::wcscmp(argv[1], L"unlock") == 0)
         return SetClassesKeyAccess(argv[2], L"D:P(A;;KA;;;WD)") ? 0 : 1;
-    return 1;
+    return 2;
 }

@@ -227,9 +227,26 @@ if [[ $kind == nsis ]]; then
   uninstall unlocked || fail "the uninstaller ended with exit code $?"
   installed=
   state=$(snapshot)
-[[ $state == "$before" ]] || fail "the types are not given back exactly: $(diff <(echo "$before") <(echo "$state"))"
+  [[ $state == "$before" ]] || fail "the types are not given back exactly: $(diff <(echo "$before") <(echo "$state"))"
+
+  step "install with a glyphassoc.exe that ends with exit code 2: the installer stops"
+  mkdir "$work/two"
+  cp "$work/files/glyphed.exe" "$work/files/glyphed.nsi" "$work/two/"
+  cp "$helpers/installer_key_access.exe" "$work/two/glyphassoc.exe"
+  (cd "$work/two" && makensis -V2 "${defines[@]}" glyphed.nsi) || fail "makensis could not build the installer"
+  rm -f "$log"
+  installed=yes
+  code=0
+  "$WINE_RUN" "$work/two/glyphed-setup.exe" /S || code=$?
+  # NSIS ends a setup that its script aborted with exit code 2.
+  [[ $code == 2 ]] || fail "the installer ended with exit code $code, not 2, on glyphassoc.exe's exit code 2"
+  grep -q 'The file types were not associated (glyphassoc.exe exit code 2)\.' "$log" ||
+    fail "the installer's log does not report exit code 2: $(cat "$log" 2>/dev/null)"
+  rm -f "$log"
+  remove_editor
+  installed=
 else
-  # Return="check": the install fails and is rolled back.
+  # Return="check": the install fails, and its files are taken away again.
   if install locked; then fail "the install succeeded although glyphassoc.exe ended with exit code 1"; fi
   installed=
   grep -E 'Action ended .*: AssociateFileTypes\. Return value' "$work/locked.log" | tail -n 1 |
