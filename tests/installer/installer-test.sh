@@ -184,6 +184,7 @@ step "install"
 installed=yes
 install install || fail "the installer ended with exit code $?"
 [[ -f $folder/glyphed.exe && -f $folder/glyphassoc.exe ]] || fail "the installer did not copy the programs to $folder"
+[[ $(uninstall_entries) -ge 1 ]] || fail "the installer made no entry in Programs and Features"
 state=$(snapshot)
 expect_value .ico '' install Glyphix4.Icon
 expect_value .cur '' install Glyphix4.Cursor
