@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Makes the release with tools/release, signed with a certificate made here
+# for the test, and checks downloads with it:
+#   release-test.sh RELEASE PRODUCT OTHER WORK
+# RELEASE is tools/release, PRODUCT the glyphassoc.exe of this build, OTHER
+# another program of it, WORK a folder of the test's own.
+set -euo pipefail
+release=$1 product=$2 other=$3 work=$4
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+step() { echo "== $*"; }
+# Runs tools/release; its output goes to $work/output.
+run_release() { "$release" "$@" >"$work/output" 2>&1; }
+shown() { cat "$work/output"; }
+unpack() { rm -rf "$2" && python3 -m zipfile -e "$1" "$2"; }
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+step "an unsigned release, made twice"
+unset GLYPHASSOC_SIGN_PKCS12 GLYPHASSOC_SIGN_PASSWORD GLYPHASSOC_SIGN_TIMESTAMP_URL
+run_release --product "$product" --output first || fail "tools/release failed: $(shown)"
+run_release --product "$product" --output second || fail "tools/release failed: $(shown)"
+zip=$(cd first && ls ./*.zip)
+cmp first/"$zip" second/"$zip" || fail "two releases of the same program differ"
+unpack first/"$zip" unsigned
+(cd unsigned && find . -type f | sort) >files
+printf '%s\n' ./INSTALLERS.txt ./SHA256SUMS ./glyphassoc.exe ./installer/glyphed.nsi ./installer/glyphed.wxs |
+  cmp -s - files || fail "the release holds other files: $(cat files)"
+(cd unsigned && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the release's files"
+cmp -s unsigned/glyphassoc.exe "$product" || fail "the unsigned release's program is not the one built"
+
+step "a throwaway certificate"
+# The password of a certificate made for this test only; it must show nowhere.
+password=$(openssl rand -hex 16)
+umask 077
+openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out certificate.pem -days 2 \
+  -subj "/CN=glyphassoc release test" 2>/dev/null || fail "openssl could not make a certificate"
+openssl pkcs12 -export -inkey key.pem -in certificate.pem -out signer.p12 -passout fd:3 3<<<"$password" ||
+  fail "openssl could not make the PKCS#12 file"
+rm -f key.pem
+export GLYPHASSOC_SIGN_PKCS12=$work/signer.p12 GLYPHASSOC_SIGN_PASSWORD=$password
+
+step "a signed release, made twice"
+run_release --product "$product" --output signed-first || fail "tools/release could not sign: $(shown)"
+! grep -qF "$password" "$work/output" || fail "tools/release showed the password"
+run_release --product "$product" --output signed-second || fail "tools/release could not sign: $(shown)"
+cmp signed-first/"$zip" signed-second/"$zip" || fail "two signed releases of the same program differ"
+unpack signed-first/"$zip" signed
+(cd signed && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the signed release's files"
+osslsigncode verify -CAfile certificate.pem -in signed/glyphassoc.exe >/dev/null ||
+  fail "the released program's signature does not verify"
+! cmp -s signed/glyphassoc.exe "$product" || fail "the signed release holds the unsigned program"
+
+step "a wrong password signs nothing"
+if GLYPHASSOC_SIGN_PASSWORD=not-$password run_release --product "$product" --output wrong; then
+  fail "tools/release signed with a wrong password"
+fi
+[[ ! -e wrong/$zip ]] || fail "tools/release made a release although it could not sign"
+
+step "checking downloads"
+run_release check --product "$product" --ca certificate.pem signed/glyphassoc.exe ||
+  fail "the signed download was refused: $(shown)"
+# One byte changed in the program's code, in its last byte, and in the signature.
+size=$(stat -c %s signed/glyphassoc.exe)
+for offset in 1024 $(($(stat -c %s "$product") - 1)) $((size - 100)); do
+  cp signed/glyphassoc.exe changed.exe
+  byte=$(od -An -tu1 -j "$offset" -N1 changed.exe | tr -d ' ')
+  printf "\\x$(printf %02x $(((byte + 1) % 256)))" | dd of=changed.exe bs=1 seek="$offset" conv=notrunc 2>/dev/null
+  cmp -s changed.exe signed/glyphassoc.exe && fail "the byte at $offset did not change"
+  if run_release check --product "$product" --ca certificate.pem changed.exe; then
+    fail "a download with the byte at $offset changed was accepted"
+  fi
+  grep -q REFUSED "$work/output" || fail "the refusal does not say so: $(shown)"
+done
+# Signed by the same certificate, but not what these sources make.
+printf '%s' "$password" | osslsigncode sign -pkcs12 signer.p12 -readpass - -h sha256 -in "$other" -out other.exe >/dev/null ||
+  fail "could not sign the other program"
+if run_release check --product "$product" --ca certificate.pem other.exe; then
+  fail "another program with a good signature was accepted"
+fi
+grep -q 'REFUSED: .* is not what these sources make' "$work/output" || fail "the refusal does not say why: $(shown)"
+# Not signed at all, and signed by a certificate that is not trusted.
+if run_release check --product "$product" --ca certificate.pem unsigned/glyphassoc.exe; then
+  fail "an unsigned download was accepted"
+fi
+openssl req -x509 -newkey rsa:2048 -nodes -keyout /dev/null -out stranger.pem -days 2 -subj "/CN=stranger" 2>/dev/null
+if run_release check --product "$product" --ca stranger.pem signed/glyphassoc.exe; then
+  fail "a download signed by a certificate that is not trusted was accepted"
+fi
+step "passed"
