@@ -8,6 +8,6 @@ static void MarkCleaned(int** cleaned)
 
 __attribute__((noinline)) void CallWithCleanup(void (*call)(void), int* cleaned)
 {
-    int* mark __attribute__((cleanup(MarkCleaned))) = cleaned;
+    int* mark __attribute__((cleanup(MarkCleaned), unused)) = cleaned;
     call();
 }
