@@ -11,3 +11,7 @@ set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
 # variant instead (see glyphassoc_gui_executable): the same compiler and
 # library version, built without winpthread.
 mingw_runtime_dir(win32 MINGW_PROGRAM_RUNTIME_DIR "The programs link the run-time of")
+# Once per configuration, not again in each of CMake's trial builds.
+if(NOT CMAKE_IN_TRY_COMPILE)
+    mingw_check_one_release(posix win32)
+endif()

@@ -77,13 +77,16 @@ void AddTemporaryObject(ZObject* object)
     ProcessTables().temporaryObjects.push_back(object);
 }
 
-void DeleteTemporaryObjects()
+void DeleteTemporaryObjects(std::size_t keep)
 {
     std::vector<ZObject*>& objects = ProcessTables().temporaryObjects;
     // Only the entries present now: a destructor that adds an object leaves
     // it for the next pass rather than deleting it half-made.
-    const size_t count = objects.size();
-    for (size_t i = 0; i < count; ++i)
+    const std::size_t count = objects.size();
+    if (count <= keep)
+        return;
+    for (std::size_t i = keep; i < count; ++i)
         delete objects[i];
-    objects.erase(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(count));
+    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(keep),
+                  objects.begin() + static_cast<std::ptrdiff_t>(count));
 }

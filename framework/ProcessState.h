@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -17,7 +18,9 @@ struct ZProcessTables {
     ZProcessTables();
     ~ZProcessTables();
 
-    // Owned until DeleteTemporaryObjects; listed objects left at exit are not deleted.
+    // Owned until DeleteTemporaryObjects; listed objects left at exit are not
+    // deleted. Those made while a window procedure runs go when that call
+    // returns (see ZWnd::WindowProcEntry), the others after the loop's pass.
     std::vector<ZObject*> temporaryObjects;
     std::map<int, ZDialog*> waitingDialogs;
     std::map<int, ZWnd*> waitingWindows;
@@ -50,5 +53,5 @@ HINSTANCE GetInstanceHandle();
 extern UINT wheelMessage;
 
 void AddTemporaryObject(ZObject* object);
-// Deletes the listed objects and empties the list.
-void DeleteTemporaryObjects();
+// Deletes the listed objects after the first keep and takes them off the list.
+void DeleteTemporaryObjects(std::size_t keep = 0);

@@ -35,6 +35,24 @@ struct CreationRun {
 
 CreationRun* CreationRun::innermost = nullptr;
 
+// One call of the window procedure: the temporary objects made while it ran
+// go when it returns. Nothing that called it can hold one of them, and the
+// system's modal loops (DialogBox, MessageBox, menus, moving a window)
+// dispatch without ever returning to ZApplication::Run, where the objects
+// made outside a window procedure go: a dialog's whole life may be one such
+// loop, and each mouse move over a control makes an object (WM_SETCURSOR).
+// Those made before the call, by a caller that may still use them, stay.
+class TemporaryObjectScope {
+public:
+    TemporaryObjectScope() : kept(ProcessTables().temporaryObjects.size()) {}
+    ~TemporaryObjectScope() { DeleteTemporaryObjects(kept); }
+    TemporaryObjectScope(const TemporaryObjectScope&) = delete;
+    TemporaryObjectScope& operator=(const TemporaryObjectScope&) = delete;
+
+private:
+    const std::size_t kept;
+};
+
 } // namespace
 
 ZWnd::~ZWnd()
@@ -194,6 +212,7 @@ bool ZWnd::PreSubclass()
 
 LRESULT CALLBACK ZWnd::WindowProcEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const TemporaryObjectScope temporaries;
     try {
         return EnterWindowProc(window, message, wParam, lParam);
     } catch (...) {

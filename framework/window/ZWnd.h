@@ -159,8 +159,9 @@ public:
     static LRESULT CALLBACK WindowProcEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // The object bound to window, or null; never makes one.
     static ZWnd* LookupWindow(HWND window);
-    // The bound object, else a temporary ZWnd (deleted after the current
-    // pass of the message loop); null for a null handle.
+    // The bound object, else a temporary ZWnd (deleted when the window
+    // procedure call it was made in returns, else after the current pass of
+    // the message loop); null for a null handle.
     static ZWnd* WindowFromHandle(HWND window);
     // A new temporary object for the handle; null for a null handle.
     static ZMenu* MenuFromHandle(HMENU menu);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "MemoryDialogTemplate.h"
@@ -103,6 +104,63 @@ TEST(DialogTest, CommandsWithANotificationCodeAreNotOkOrCancel)
         Click(window, IDCANCEL);
     };
     EXPECT_EQ(IDCANCEL, dialog.DoModal(0));
+}
+
+// Notes the most temporary objects listed when a message that makes one arrives.
+class TemporaryCountingDialog : public Scripted<ZDialog> {
+public:
+    using Scripted<ZDialog>::Scripted;
+
+    int arrivals = 0;
+    std::size_t mostListed = 0;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SETCURSOR || message == WM_CTLCOLORBTN) {
+            ++arrivals;
+            mostListed = std::max(mostListed, ProcessTables().temporaryObjects.size());
+        }
+        return Scripted<ZDialog>::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A WM_SETCURSOR naming a control makes a temporary ZWnd for it, a
+// WM_CTLCOLORBTN one for the control and one for the device context. A modal
+// dialog's messages never reach ZApplication::Run's loop: the objects must
+// not pile up while the dialog is open, whether the modal loop dispatches
+// the messages or a handler sends them.
+TEST(DialogTest, TemporaryObjectsStayBoundedWhileModal)
+{
+    struct Case {
+        bool posted;
+        int rounds;
+    };
+    for (const Case c : {Case{true, 10}, Case{true, 2000}, Case{false, 10}, Case{false, 2000}}) {
+        SCOPED_TRACE(std::string(c.posted ? "posted" : "sent from a handler") + ", " + std::to_string(c.rounds));
+        DeleteTemporaryObjects();
+        TemporaryCountingDialog dialog(nullptr, IDD_TEST_WITH_FONT);
+        // Lives until the posted messages have been handled.
+        const HDC dc = CreateCompatibleDC(nullptr);
+        dialog.script = [&](HWND window) {
+            const HWND ok = GetDlgItem(window, IDOK);
+            const auto deliver = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+                if (c.posted)
+                    PostMessageW(window, message, wParam, lParam);
+                else
+                    SendMessageW(window, message, wParam, lParam);
+            };
+            for (int i = 0; i < c.rounds; ++i) {
+                deliver(WM_SETCURSOR, reinterpret_cast<WPARAM>(ok), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+                deliver(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(ok));
+            }
+            // Posted after the others: the dialog has handled them all when it ends.
+            Click(window, IDCANCEL);
+        };
+        EXPECT_EQ(IDCANCEL, dialog.DoModal(0));
+        EXPECT_EQ(2 * c.rounds, dialog.arrivals);
+        EXPECT_LE(dialog.mostListed, 2u) << "listed when one of the messages arrived";
+        DeleteDC(dc);
+    }
 }
 
 TEST(DialogTest, MissingTemplateRunsNothing)

@@ -40,7 +40,9 @@ TEST(ProcessTest, SecondStaticApplicationStopsTheProgramWithThrownZero)
 
 // A program on the framework links its own pieces of the C++ run-time (one
 // record of the exceptions in flight, the personality of functions that only
-// clean up); exceptions pass through them as through the library's.
+// clean up, the library's throwing helpers); exceptions pass through them as
+// through the library's, and the library's objects that define throwing
+// helpers of their own link beside them.
 TEST(ProcessTest, ExceptionsUnwindAndAreCaughtInAProgramOnTheFramework)
 {
     std::string output;
@@ -52,8 +54,25 @@ TEST(ProcessTest, ExceptionsUnwindAndAreCaughtInAProgramOnTheFramework)
               // The library's message is its format, without the values.
               "caught library error: vector::_M_range_check: __n (which is %zu) >= this->size() (which is %zu)\n"
               "caught std::bad_alloc\n"
+              "caught std::bad_function_call\n"
+              "caught std::system_error 22\n"
+              "C cleanup ran, caught 9\n"
               "0 in flight at the end\n",
               output);
+}
+
+// One record of the exceptions in flight serves one thread: a second thread
+// that throws ends the program at once, saying why, before it can corrupt it.
+TEST(ProcessTest, ExceptionOnASecondThreadEndsTheProgramAtOnce)
+{
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(Helper(L"helper_exception_probe"), L"helper_exception_probe second-thread"));
+    // abort(): exit code 3.
+    EXPECT_EQ(3, child.WaitForExit());
+    const std::string output = child.Output();
+    EXPECT_EQ(0u, output.find("local destroyed, 1 in flight\ncaught 7, 0 in flight\n")) << output;
+    EXPECT_NE(std::string::npos, output.find("exception on a second thread")) << output;
+    EXPECT_EQ(std::string::npos, output.find("second thread done")) << output;
 }
 
 // The loop probe's modes and the report each must give.

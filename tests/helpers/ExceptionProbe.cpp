@@ -1,12 +1,15 @@
 // Throws and catches in the ways the framework's programs may, as a program
 // on the framework links them (see zal_runtime), and reports each step:
 // destructors run on the way out, the count of exceptions in flight, nested
-// handlers and a rethrow, and the errors of the standard library and of
-// operator new.
+// handlers and a rethrow, the errors of the standard library and of
+// operator new, and a C function's cleanup. With "second-thread" it throws
+// on a second thread too, which such a program does not allow.
 #include <stdint.h>
 
 #include <exception>
+#include <functional>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "HelperOutput.h"
@@ -84,14 +87,64 @@ void OutOfMemory()
     }
 }
 
+// std::function and std::system_error link the library's objects that
+// define their own throwing helpers, beside the framework's.
+void FunctionAndSystemErrors()
+{
+    try {
+        const std::function<void()> empty;
+        empty();
+    } catch (const std::bad_function_call&) {
+        Say("caught std::bad_function_call");
+    }
+    try {
+        throw std::system_error(std::make_error_code(std::errc::invalid_argument));
+    } catch (const std::system_error& error) {
+        Say("caught std::system_error %d", error.code().value());
+    }
+}
+
+extern "C" void CallWithCleanup(void (*call)(), int* cleaned);
+
+void ThrowNine()
+{
+    throw 9;
+}
+
+// The C function's frame has GCC's C personality routine.
+void CleanupInC()
+{
+    int cleaned = 0;
+    try {
+        CallWithCleanup(ThrowNine, &cleaned);
+    } catch (int value) {
+        Say("C cleanup %s, caught %d", cleaned ? "ran" : "skipped", value);
+    }
+}
+
+DWORD WINAPI ThrowOnThisThread(void*)
+{
+    ThrowAndCatch();
+    return 0;
+}
+
 class ExceptionProbe : public ZApplication {
 public:
     bool InitInstance() override
     {
         ThrowAndCatch();
+        if (CommandLineHas(L"second-thread")) {
+            const HANDLE thread = CreateThread(nullptr, 0, ThrowOnThisThread, nullptr, 0, nullptr);
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+            Say("second thread done");
+            return false;
+        }
         NestedAndRethrown();
         LibraryError();
         OutOfMemory();
+        FunctionAndSystemErrors();
+        CleanupInC();
         Say("%d in flight at the end", std::uncaught_exceptions());
         return false;
     }

@@ -419,6 +419,42 @@ TEST(BindingTest, TemporaryObjectsForHandles)
     bound.Detach();
 }
 
+// A window procedure call deletes the temporary objects made while it ran,
+// and leaves those its caller made before, which the caller may still use.
+TEST(BindingTest, TemporaryObjectsGoWhenTheWindowProcedureCallThatMadeThemReturns)
+{
+    class Maker : public ZWnd {
+    public:
+        std::size_t listedInside = 0;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_APP) {
+                WindowFromHandle(reinterpret_cast<HWND>(wParam));
+                listedInside = ProcessTables().temporaryObjects.size();
+                return 0;
+            }
+            return ZWnd::WindowProc(message, wParam, lParam);
+        }
+    };
+    DeleteTemporaryObjects();
+    std::vector<ZObject*>& temporaries = ProcessTables().temporaryObjects;
+    ScopedWindow boundWindow(CreateTarget());
+    ScopedWindow otherWindow(CreateTarget());
+    Maker bound;
+    ASSERT_TRUE(bound.Attach(boundWindow.Get()));
+    ASSERT_TRUE(bound.Subclass());
+
+    ZWnd* callers = ZWnd::WindowFromHandle(otherWindow.Get());
+    SendMessageW(boundWindow.Get(), WM_APP, reinterpret_cast<WPARAM>(otherWindow.Get()), 0);
+
+    EXPECT_EQ(2u, bound.listedInside) << "the caller's and the call's";
+    ASSERT_EQ(1u, temporaries.size()) << "the call's is gone";
+    EXPECT_EQ(callers, temporaries[0]) << "the caller's stays";
+    EXPECT_EQ(otherWindow.Get(), callers->GetHandle());
+    DeleteTemporaryObjects();
+    bound.Detach();
+}
+
 TEST(BindingTest, DestroyReportsFailureAndForgetsTheHandleOnlyWhenStillBound)
 {
     // DestroyWindow fails from another thread: the binding survives, so the object lets go of the handle.
