@@ -68,7 +68,9 @@ TEST(ApplicationTest, SetAppNameTakesTheFirstLineAndIgnoresMissingStrings)
     EXPECT_TRUE(application->SetAppName(IDS_TEST_JAPANESE));
     EXPECT_EQ(ZString(L"\u95a2\u9023\u4ed8\u3051\u8a2d\u5b9a"), application->GetAppName());
 
-    application->SetAppName(IDS_TEST_PLAIN);
+    // The other tests of this process see the name it had.
+    application->SetAppName(IDS_TEST_DEFAULT_NAME);
+    EXPECT_EQ(before, application->GetAppName());
 }
 
 TEST(ApplicationTest, ModuleHandleSetters)
