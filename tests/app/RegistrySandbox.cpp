@@ -66,10 +66,11 @@ std::string ValueLine(const std::wstring& key, const std::wstring& name, DWORD t
     return line + "[" + std::to_string(data.size()) + " bytes] " + Hex(data);
 }
 
-void DumpInto(HKEY key, const std::wstring& path, std::set<std::string>& lines)
+// Where a subkey cannot be opened, its path goes to unopened instead.
+void ReadInto(HKEY key, const std::wstring& path, std::vector<RegEntry>& entries, std::vector<std::wstring>& unopened)
 {
     if (!path.empty())
-        lines.insert(Utf8(Lower(path)) + "\\");
+        entries.push_back(Key(path));
     for (DWORD index = 0;; ++index) {
         wchar_t name[16384];
         DWORD nameLength = 16384;
@@ -81,20 +82,33 @@ void DumpInto(HKEY key, const std::wstring& path, std::set<std::string>& lines)
         nameLength = 16384;
         RegEnumValueW(key, index, name, &nameLength, nullptr, &type, data.data(), &size);
         data.resize(size);
-        lines.insert(ValueLine(path, name, type, data));
+        entries.push_back(Raw(path, name, type, data));
     }
     for (DWORD index = 0;; ++index) {
         wchar_t name[256];
         DWORD nameLength = 256;
         if (RegEnumKeyExW(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
+        const std::wstring childPath = path.empty() ? name : path + L"\\" + name;
         HKEY child = nullptr;
         if (RegOpenKeyExW(key, name, 0, KEY_READ, &child) != ERROR_SUCCESS) {
-            lines.insert(Utf8(Lower(path.empty() ? name : path + L"\\" + name)) + "\\ (cannot be opened)");
+            unopened.push_back(childPath);
             continue;
         }
-        DumpInto(child, path.empty() ? name : path + L"\\" + name, lines);
+        ReadInto(child, childPath, entries, unopened);
         RegCloseKey(child);
+    }
+}
+
+void AddLines(const std::vector<RegEntry>& entries, std::set<std::string>& lines)
+{
+    for (const RegEntry& entry : entries) {
+        for (size_t end = entry.key.find(L'\\'); end != std::wstring::npos; end = entry.key.find(L'\\', end + 1))
+            lines.insert(Utf8(Lower(entry.key.substr(0, end))) + "\\");
+        if (!entry.key.empty())
+            lines.insert(Utf8(Lower(entry.key)) + "\\");
+        if (entry.isValue)
+            lines.insert(ValueLine(entry.key, entry.name, entry.type, entry.data));
     }
 }
 
@@ -216,24 +230,37 @@ void LoadEntries(HKEY root, const std::vector<RegEntry>& entries)
     }
 }
 
+std::vector<RegEntry> ReadEntries(HKEY root)
+{
+    std::vector<RegEntry> entries;
+    std::vector<std::wstring> unopened;
+    ReadInto(root, std::wstring(), entries, unopened);
+    for (const std::wstring& path : unopened)
+        ADD_FAILURE() << Utf8(path) << " cannot be opened to be read";
+    return entries;
+}
+
+bool operator==(const RegEntry& a, const RegEntry& b)
+{
+    return a.key == b.key && a.isValue == b.isValue && a.name == b.name && a.type == b.type && a.data == b.data;
+}
+
 std::string DumpKey(HKEY root)
 {
+    std::vector<RegEntry> entries;
+    std::vector<std::wstring> unopened;
+    ReadInto(root, std::wstring(), entries, unopened);
     std::set<std::string> lines;
-    DumpInto(root, std::wstring(), lines);
+    AddLines(entries, lines);
+    for (const std::wstring& path : unopened)
+        lines.insert(Utf8(Lower(path)) + "\\ (cannot be opened)");
     return Join(lines);
 }
 
 std::string DumpEntries(const std::vector<RegEntry>& entries)
 {
     std::set<std::string> lines;
-    for (const RegEntry& entry : entries) {
-        for (size_t end = entry.key.find(L'\\'); end != std::wstring::npos; end = entry.key.find(L'\\', end + 1))
-            lines.insert(Utf8(Lower(entry.key.substr(0, end))) + "\\");
-        if (!entry.key.empty())
-            lines.insert(Utf8(Lower(entry.key)) + "\\");
-        if (entry.isValue)
-            lines.insert(ValueLine(entry.key, entry.name, entry.type, entry.data));
-    }
+    AddLines(entries, lines);
     return Join(lines);
 }
 

@@ -33,6 +33,12 @@ RegEntry Moved(RegEntry value, const std::wstring& key, const std::wstring& name
 
 // Stores entries below root.
 void LoadEntries(HKEY root, const std::vector<RegEntry>& entries);
+// Every key and value below root exactly as stored, in the registry's own
+// order: names with their case, types and bytes, and keys without values.
+// LoadEntries of them into an empty key stores the same again.
+std::vector<RegEntry> ReadEntries(HKEY root);
+// Same key, or same value with the same name, type and bytes; names with their case.
+bool operator==(const RegEntry& a, const RegEntry& b);
 // True when root holds the value of entry with exactly its type and bytes.
 bool HoldsExactly(HKEY root, const RegEntry& entry);
 // Every key and value below root, one sorted line each, for comparison.
@@ -61,6 +67,8 @@ protected:
     // Empties the root and stores entries in it.
     void Reset(const std::vector<RegEntry>& entries);
     std::string Dump() const { return DumpKey(root); }
+    // The root exactly as it is, which Reset brings back.
+    std::vector<RegEntry> Snapshot() const { return ReadEntries(root); }
 
 private:
     HKEY root = nullptr;

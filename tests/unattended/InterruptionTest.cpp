@@ -4,10 +4,19 @@
 // extension names the editor's ProgID only while that key is complete), and
 // the next run with the same request ends exactly where a run that was never
 // cut short ends, with nothing of the cut run left behind.
+//
+// One run, paused before each of its changes in turn, shows what the
+// registry holds at every point: an end there, which the seam makes right
+// before the change and without any cleanup, leaves exactly that. Each
+// point's registry is then restored for its checks and the next run. Points
+// that leave the very same registry share one next run, as the program does
+// the same from the same registry. A real end at one point shows that the
+// pause shows what an end leaves.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -66,6 +75,7 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
     ASSERT_EQ(0, whole.exitCode) << whole.output;
     ASSERT_GE(whole.changes, 0) << whole.output;
     CheckWhole(state);
+    const std::vector<RegEntry> wholeEnd = Snapshot();
     ASSERT_EQ(0, RunSeamed(RootPath(), sequence.next).exitCode);
     const std::string end = Dump();
     EXPECT_EQ(std::string::npos, end.find("glyphix4.unfinished")) << end;
@@ -73,17 +83,62 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
     ASSERT_EQ(0, RunSeamed(RootPath(), sequence.next).exitCode);
     const std::string nextAlone = Dump();
 
-    for (int endAt = 1; endAt <= whole.changes; ++endAt) {
-        SCOPED_TRACE("ended at change " + std::to_string(endAt) + " of " + std::to_string(whole.changes));
+    // The registry at each point, as the run is about to make the change.
+    Reset(Entries(state));
+    SteeredRun stepped;
+    SeamSteering eachChange;
+    eachChange.pauseAt = 1;
+    eachChange.pauseEach = true;
+    ASSERT_TRUE(stepped.Start(RootPath(), sequence.cut, eachChange));
+    std::vector<std::vector<RegEntry>> points;
+    while (stepped.Paused()) {
+        points.push_back(Snapshot());
+        stepped.GoOn();
+    }
+    const SeamedRun steppedEnd = stepped.Finish();
+    ASSERT_EQ(0, steppedEnd.exitCode) << steppedEnd.output;
+    ASSERT_EQ(steppedEnd.changes, static_cast<int>(points.size())) << "pauses\n" << steppedEnd.output;
+    ASSERT_EQ(whole.changes, steppedEnd.changes) << steppedEnd.output;
+    EXPECT_TRUE(Snapshot() == wholeEnd) << "the paused run ended elsewhere:\n" << Dump();
+
+    // A real end, at a point whose change alters the registry, so that an
+    // end one change late would show.
+    if (whole.changes > 0) {
+        int endAt = (whole.changes + 1) / 2;
+        while (endAt < whole.changes && points[endAt - 1] == points[endAt])
+            ++endAt;
+        SCOPED_TRACE("really ended at change " + std::to_string(endAt) + " of " + std::to_string(whole.changes));
         Reset(Entries(state));
         const SeamedRun cut = RunSeamed(RootPath(), sequence.cut, endAt);
         ASSERT_EQ(static_cast<long>(endedAtTheChange), cut.exitCode) << cut.output;
+        EXPECT_EQ(DumpEntries(points[endAt - 1]), Dump()) << "not as the pause there showed";
+        EXPECT_TRUE(Snapshot() == points[endAt - 1]) << "not exactly as the pause there showed";
+    }
+
+    // The next run from each point; one for each distinct registry.
+    struct NextRun {
+        SeamedRun run;
+        std::string after;
+    };
+    std::vector<NextRun> nextRuns(points.size());
+    int distinct = 0;
+    for (int endAt = 1; endAt <= whole.changes; ++endAt) {
+        const auto point = static_cast<size_t>(endAt - 1);
+        const auto alike = static_cast<size_t>(std::find(points.begin(), points.end(), points[point]) - points.begin());
+        SCOPED_TRACE("ended at change " + std::to_string(endAt) + " of " + std::to_string(whole.changes) +
+                     (alike == point ? "" : ", which leaves the registry as at change " + std::to_string(alike + 1)));
+        Reset(points[point]);
         CheckWhole(state);
         const std::string afterCut = Dump();
 
-        const SeamedRun next = RunSeamed(RootPath(), sequence.next);
+        if (alike == point) {
+            ++distinct;
+            nextRuns[point].run = RunSeamed(RootPath(), sequence.next);
+            nextRuns[point].after = Dump();
+        }
+        const SeamedRun& next = nextRuns[alike].run;
+        const std::string& after = nextRuns[alike].after;
         EXPECT_EQ(0, next.exitCode) << next.output;
-        const std::string after = Dump();
         EXPECT_EQ(std::string::npos, after.find("glyphix4.unfinished")) << after;
         for (const ZFileType& type : managedFileTypes) {
             const bool untouched = PartOf(afterCut, type) == PartOf(start, type);
@@ -95,8 +150,8 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
             return;
     }
     // The figures, for the record.
-    printf("%s, %ls: %d registry changes, each a point at which the run was ended\n", state.name, sequence.cut,
-           whole.changes);
+    printf("%s, %ls: %d registry changes, each a point at which the run was ended; %d distinct registries there\n",
+           state.name, sequence.cut, whole.changes, distinct);
 
     // Run again, the finished request changes nothing.
     Reset(Entries(state));
