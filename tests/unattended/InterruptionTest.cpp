@@ -52,7 +52,6 @@ const Sequence sequences[] = {
 // these many runs, runs the first three of each: other programs' values and a
 // type without a key, this version's association and an older one's, each
 // cut short and repeated. The rest runs the same code in the 64-bit build.
-const bool everyCase = sizeof(void*) == 8;
 const int sequenceCount = everyCase ? static_cast<int>(std::size(sequences)) : 3;
 const int stateCount = everyCase ? static_cast<int>(StartStates().size()) : 3;
 
