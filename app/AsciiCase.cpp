@@ -1,13 +1,9 @@
 #include "AsciiCase.h"
 
-namespace {
-
 wchar_t AsciiUpper(wchar_t character)
 {
     return character >= L'a' && character <= L'z' ? static_cast<wchar_t>(character - L'a' + L'A') : character;
 }
-
-} // namespace
 
 bool StartsWithIgnoringAsciiCase(const wchar_t* text, const wchar_t* prefix)
 {

@@ -13,6 +13,15 @@ constexpr const wchar_t* associationMutexName = L"Global\\Glyphix4.FileAssociati
 // is stuck, and an installer's own time-out should not be spent on it.
 constexpr DWORD associationLockWaitMs = 60 * 1000;
 
+// How a run came to hold the association mutex, or why it does not.
+enum class ZLockOutcome {
+    takenAtOnce,
+    takenAfterWaiting,
+    takenAbandoned, // from a run that ended while it held it
+    givenUp,        // another run kept it for associationLockWaitMs
+    failed          // it could not be made or opened
+};
+
 // Holds the association mutex from its construction to its destruction,
 // when it could take it in time.
 class ZAssociationLock {
@@ -22,11 +31,20 @@ public:
     ZAssociationLock(const ZAssociationLock&) = delete;
     ZAssociationLock& operator=(const ZAssociationLock&) = delete;
 
-    // False when the mutex could not be made or opened, or another run kept
-    // it for longer than associationLockWaitMs.
-    bool IsHeld() const { return held; }
+    bool IsHeld() const
+    {
+        return outcome == ZLockOutcome::takenAtOnce || outcome == ZLockOutcome::takenAfterWaiting ||
+               outcome == ZLockOutcome::takenAbandoned;
+    }
+    ZLockOutcome Outcome() const { return outcome; }
+    // How long the run waited for another to let go of it.
+    DWORD WaitedMs() const { return waitedMs; }
+    // Why the mutex could not be made or opened.
+    DWORD Error() const { return error; }
 
 private:
-    HANDLE mutex;
-    bool held = false;
+    HANDLE mutex = nullptr;
+    ZLockOutcome outcome = ZLockOutcome::failed;
+    DWORD waitedMs = 0;
+    DWORD error = ERROR_SUCCESS;
 };

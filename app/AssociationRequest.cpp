@@ -6,6 +6,37 @@
 #include "FileAssociation.h"
 #include "ZString.h"
 
+namespace {
+
+// What a type's extension names, as the log shows it: "none" without a
+// default value, and the mark of a change of the utility's that was cut short.
+ZString StateOf(const ZFileType& type)
+{
+    const ZString names = ReadClassesRootValue(type.extension, nullptr);
+    const bool unfinished = !ReadClassesRootValue(type.extension, unfinishedValueName).IsEmpty();
+    const wchar_t* quote = names.IsEmpty() ? L"" : L"\"";
+    return ZString().Format(L"%ls%ls%ls%ls", quote, names.IsEmpty() ? L"none" : names.c_str(), quote,
+                            unfinished ? L" (unfinished)" : L"");
+}
+
+// How the run came to hold the mutex, with the time it waited.
+const char* const lockLines[] = {
+    "lock: taken at once",
+    "lock: taken after %lu ms",
+    "lock: found abandoned, taken after %lu ms",
+    "lock: given up after %lu ms; nothing was changed",
+};
+
+void LogLock(const ZAssociationLock& lock, ZRunLog& log)
+{
+    if (lock.Outcome() == ZLockOutcome::failed)
+        log.Line("lock: cannot be taken (error %ls); nothing was changed", ZErrorText(lock.Error()).text);
+    else
+        log.Line(lockLines[static_cast<int>(lock.Outcome())], lock.WaitedMs());
+}
+
+} // namespace
+
 bool ZAssociationRequest::IsEmpty() const
 {
     for (const ZTypeChange change : changes) {
@@ -15,13 +46,14 @@ bool ZAssociationRequest::IsEmpty() const
     return true;
 }
 
-bool ApplyAssociationRequest(const ZAssociationRequest& request)
+bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log)
 {
     if (request.IsEmpty())
         return true;
     // What each type holds is read and changed by one run at a time; a run
     // that cannot have its turn changes nothing.
     const ZAssociationLock lock;
+    LogLock(lock, log);
     if (!lock.IsHeld())
         return false;
     bool everyTypeDone = true;
@@ -31,8 +63,32 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request)
         const ZFileType& type = managedFileTypes[i];
         const ZString description(type.descriptionId);
         const bool associate = request.changes[i] == ZTypeChange::associate;
-        if (!SetFileAssociation(type.extension, associate, description.c_str(), type.iconIndex, type.progId))
-            everyTypeDone = false;
+        const ZString before = StateOf(type);
+        const bool done =
+            SetFileAssociation(type.extension, associate, description.c_str(), type.iconIndex, type.progId);
+        const DWORD error = GetLastError();
+        const ZString after = StateOf(type);
+        // What was done, as its lead, middle and tail: a failure with its
+        // error, an association with its description. A release that changed
+        // nothing found the type another program's, or no one's.
+        const ZErrorText errorText(error);
+        const char* lead = "released";
+        const wchar_t* middle = L"";
+        const char* tail = "";
+        if (!done) {
+            lead = associate ? "not associated (error " : "not released (error ";
+            middle = errorText.text;
+            tail = ")";
+        } else if (associate) {
+            lead = "associated as \"";
+            middle = description.c_str();
+            tail = "\"";
+        } else if (before == after) {
+            lead = before == L"none" ? "nothing to release" : "left to another program";
+        }
+        log.Line("%ls: before %ls, %hs%ls%hs, after %ls", type.extension, before.c_str(), lead, middle, tail,
+                 after.c_str());
+        everyTypeDone = everyTypeDone && done;
     }
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return everyTypeDone;

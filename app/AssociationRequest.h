@@ -3,6 +3,7 @@
 #include <array>
 
 #include "FileTypes.h"
+#include "RunLog.h"
 
 // What a run does with one managed type.
 enum class ZTypeChange { none, associate, release };
@@ -21,5 +22,6 @@ struct ZAssociationRequest {
 // ends as asked; a type that does not leaves the others to be done all the same.
 // The changes are made while the run holds the association mutex
 // (AssociationLock.h); a run that cannot take it changes nothing and
-// returns false.
-bool ApplyAssociationRequest(const ZAssociationRequest& request);
+// returns false. log gets a line for the mutex and one for each named type:
+// what its extension named before, what was done, and what it names after.
+bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log);

@@ -16,10 +16,14 @@ public:
     explicit OpenKey(HKEY root) : root(root) {}
     OpenKey(const OpenKey&) = delete;
     OpenKey& operator=(const OpenKey&) = delete;
+    // The error of the call that failed stays for GetLastError.
     ~OpenKey()
     {
-        if (key && key != root)
+        if (key && key != root) {
+            const DWORD error = GetLastError();
             RegCloseKey(key);
+            SetLastError(error);
+        }
     }
 
     HKEY* Receive() { return &key; }
@@ -51,12 +55,13 @@ int WriteRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, c
     if (!text)
         text = L"";
     OpenKey key(root);
-    if (RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.Receive(),
-                        nullptr) != ERROR_SUCCESS)
-        return 0;
-    const DWORD size = static_cast<DWORD>(lstrlenW(text) + 1) * sizeof(wchar_t);
-    const LONG stored = RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size);
-    return stored == ERROR_SUCCESS ? 1 : 0;
+    LONG error = RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+                                 key.Receive(), nullptr);
+    if (error == ERROR_SUCCESS) {
+        const DWORD size = static_cast<DWORD>(lstrlenW(text) + 1) * sizeof(wchar_t);
+        error = RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size);
+    }
+    return Succeeded(error);
 }
 
 int ReadRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, wchar_t* buffer, int maxChars,
@@ -195,9 +200,10 @@ int ReadRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, DWO
 int WriteRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, const RegValue& value)
 {
     OpenKey key(root);
-    if (RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.Receive(),
-                        nullptr) != ERROR_SUCCESS)
-        return 0;
+    const LONG error = RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+                                       key.Receive(), nullptr);
+    if (error != ERROR_SUCCESS)
+        return Succeeded(error);
     // Wine's RegSetValueExW stores one more character of a string type whose
     // data does not end in a NUL when a NUL follows the data in memory (the
     // system's stores the bytes given). The copy is followed by bytes that
@@ -206,5 +212,5 @@ int WriteRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, co
     std::vector<BYTE> source(size + 2, 0xFF);
     if (size)
         memcpy(source.data(), value.data.data(), size);
-    return RegSetValueExW(key, valueName, 0, value.type, source.data(), size) == ERROR_SUCCESS ? 1 : 0;
+    return Succeeded(RegSetValueExW(key, valueName, 0, value.type, source.data(), size));
 }

@@ -6,7 +6,8 @@
 
 // Values and key trees below an open root key. Each call opens what it needs
 // and closes it again; the root is never closed. Results are 1 for success
-// and 0 for failure. A null value name means the key's default value.
+// and 0 for failure, when GetLastError tells why. A null value name means the
+// key's default value.
 
 // A value as the registry stores it: its type and its bytes.
 struct RegValue {

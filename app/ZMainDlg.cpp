@@ -25,6 +25,7 @@ void ZMainDlg::OnOK()
     }
     // The dialog reports nothing: a type that could not be changed shows as
     // it is when the dialog opens next.
-    ApplyAssociationRequest(request);
+    log.Line("the dialog: OK");
+    ApplyAssociationRequest(request, log);
     ZDialog::OnOK();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RunLog.h"
 #include "window/ZDialog.h"
 
 // The association dialog: one check box per managed file type. It opens
@@ -7,10 +8,14 @@
 // type and releases every unchecked one, then tells the shell once.
 class ZMainDlg : public ZDialog {
 public:
-    ZMainDlg(HWND parent, int templateId) : ZDialog(parent, templateId) {}
+    // log gets the lines of what OK does.
+    ZMainDlg(HWND parent, int templateId, ZRunLog& log) : ZDialog(parent, templateId), log(log) {}
 
     // Sets the boxes from the registry and centres the dialog over its owner.
     bool OnInitDialog() override;
     // Applies all three boxes, whether changed or not, then ends the dialog with IDOK.
     void OnOK() override;
+
+private:
+    ZRunLog& log;
 };

@@ -1,8 +1,12 @@
 #include "ZxApplication.h"
 
-#include "AssociationOptions.h"
 #include "ParentWindowOption.h"
+#include "ProductVersion.h"
+#include "RunLog.h"
+#include "RunOptions.h"
 #include "SilentFailure.h"
+#include "Usage.h"
+#include "WindowStation.h"
 #include "ZCommandLine.h"
 #include "ZMainDlg.h"
 #include "resource.h"
@@ -11,26 +15,42 @@ bool ZxApplication::InitInstance()
 {
     SetAppName(IDS_APP_NAME);
     const ZCommandLine commandLine(nullptr);
-
-    // Installers run the utility where no one may be there to answer: the
-    // options say what to do, nothing is shown, and the exit code tells how
-    // it went.
-    ZAssociationRequest request;
-    switch (RequestFromOptions(commandLine, request)) {
-    case ZOptionsRequest::read:
-        EndFailuresSilently(exitUtilityFailed);
-        unattendedExitCode = ApplyAssociationRequest(request) ? exitEveryTypeDone : exitSomeTypeNotDone;
+    const ZRunOptions options(GetCommandLineW());
+    if (options.Kind() == ZRunKind::usage) {
+        PrintUsage();
         return true;
-    case ZOptionsRequest::unreadable:
-        unattendedExitCode = exitRequestUnreadable;
-        return true;
-    case ZOptionsRequest::none:
-        break;
     }
 
-    // Whatever the user does, and even without a dialog template, the
-    // dialog reports nothing and the utility ends with 0.
-    ZMainDlg dialog(ParentWindowFromOptions(commandLine), IDD_MAIN);
-    dialog.DoModal(0);
+    // Installers run the utility where no one may be there to answer: the
+    // options say what to do, nothing is shown, the exit code tells how it
+    // went, and the log what was done.
+    ZRunLog log(options.LogPath());
+    log.Line("glyphassoc %hs started: %ls", GLYPHASSOC_VERSION_TEXT, commandLine.GetText().c_str());
+    switch (options.Kind()) {
+    case ZRunKind::request:
+        EndFailuresSilently(exitUtilityFailed);
+        runExitCode = ApplyAssociationRequest(options.Request(), log) ? exitEveryTypeDone : exitSomeTypeNotDone;
+        break;
+    case ZRunKind::unreadable:
+        log.Line("cannot read the command line at \"%ls\"; nothing was changed", options.Fault());
+        runExitCode = exitRequestUnreadable;
+        break;
+    case ZRunKind::usage: // written above
+    case ZRunKind::dialog: {
+        // A dialog that no one can see would wait for ever.
+        if (!IsWindowStationVisible()) {
+            log.Line("no one can see the dialog here; nothing was changed");
+            runExitCode = exitDialogNotShown;
+            break;
+        }
+        // Whatever the user does, and even without a dialog template, the
+        // dialog reports nothing and the utility ends with 0.
+        ZMainDlg dialog(ParentWindowFromOptions(commandLine), IDD_MAIN, log);
+        if (dialog.DoModal(0) == IDCANCEL)
+            log.Line("the dialog: cancelled");
+        break;
+    }
+    }
+    log.Line("exit code %d", runExitCode);
     return true;
 }

@@ -2,13 +2,17 @@
 
 #include "ZApplication.h"
 
-// The exit codes of a run without the dialog; a run with it always ends with 0.
+// The exit codes of a run. A run with the dialog ends with 0 whatever the
+// user does, or with exitDialogNotShown.
 constexpr int exitEveryTypeDone = 0;
 constexpr int exitSomeTypeNotDone = 1;
 constexpr int exitRequestUnreadable = 2; // nothing was changed
 // The utility itself failed (an uncaught exception, an abort, a fault): no
 // type is broken, and the same command again finishes the job.
 constexpr int exitUtilityFailed = 3;
+// No one could see the dialog (a service, session 0), so it was not shown;
+// nothing was changed.
+constexpr int exitDialogNotShown = 4;
 
 // The association utility's application object: its whole work is done in
 // its start-up.
@@ -17,8 +21,8 @@ public:
     // Runs the association dialog, or, when the command line says what to
     // associate and release, does that without showing anything.
     bool InitInstance() override;
-    int ExitInstance() override { return unattendedExitCode; }
+    int ExitInstance() override { return runExitCode; }
 
 private:
-    int unattendedExitCode = exitEveryTypeDone;
+    int runExitCode = exitEveryTypeDone;
 };

@@ -35,6 +35,10 @@ function(glyphassoc_shipped_code target)
         # unwind entries of what it inlines: a quarter of the product.
         target_compile_options(${target} PRIVATE -flto -ffat-lto-objects)
     endif()
+    # Smaller than -Os where an instruction of fewer bytes does the same
+    # (GCC 12 and clang), at a cost in speed that a program of one dialog
+    # never notices.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:MinSizeRel>:-Oz>)
 endfunction()
 
 # A GUI program whose entry is the framework's wWinMain: the product, and the
@@ -51,8 +55,8 @@ function(glyphassoc_gui_executable name)
     target_link_options(${name} PRIVATE -municode -Wl,-Map,${CMAKE_BINARY_DIR}/${name}.map)
     if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
         set_target_properties(${name} PROPERTIES GLYPHASSOC_WHOLE_PROGRAM ON)
-        target_compile_options(${name} PRIVATE -flto)
-        target_link_options(${name} PRIVATE -flto)
+        target_compile_options(${name} PRIVATE -flto $<$<CONFIG:MinSizeRel>:-Oz>)
+        target_link_options(${name} PRIVATE -flto $<$<CONFIG:MinSizeRel>:-Oz>)
     endif()
     if(MINGW_PROGRAM_RUNTIME_DIR)
         # The win32-thread run-time: the posix one, which GoogleTest needs,

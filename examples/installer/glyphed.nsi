@@ -1,12 +1,12 @@
 ; The smallest NSIS installer of the Glyphix icon editor: it copies glyphed.exe
 ; and glyphassoc.exe into the editor's folder, associates the editor's file
-; types once the files are in place, and gives them back before the files are
-; removed.
+; types on a first install, and gives them back before the files are removed.
 ;
 ; Build it with makensis 3 from the folder that holds the two programs and
 ; this file:
 ;   32-bit: makensis glyphed.nsi
 ;   64-bit: makensis -DWIN64 glyphed.nsi
+; -DVERSION=4.11.0 builds another version, which upgrades this one in place.
 ; Run it silently with /S; its uninstaller with /S too.
 
 Unicode true
@@ -22,21 +22,33 @@ Unicode true
 !ifndef OUTFILE
   !define OUTFILE "glyphed-setup.exe"
 !endif
+!ifndef VERSION
+  !define VERSION "4.10.0"
+!endif
 
 !define EDITOR "Glyphix Editor"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\GlyphixEditor"
-; The details of a silent install are shown nowhere: what glyphassoc.exe
-; reports goes to this file as well.
+; The details of a silent install are shown nowhere: what the setup reports
+; goes to this file as well, and glyphassoc.exe appends its own record of
+; each run (every type before and after, and the error of a failure) to the
+; file beside it.
 !define SETUP_LOG "$TEMP\Glyphix Editor setup.log"
+!define GLYPHASSOC_LOG "$TEMP\Glyphix Editor glyphassoc.log"
 
 Name "${EDITOR}"
 OutFile "${OUTFILE}"
 InstallDir "${PROGRAM_FILES}\${EDITOR}"
+; A reinstall or an upgrade goes into the folder of the copy already there:
+; a second copy elsewhere would leave the first one's uninstaller behind, to
+; release the types of this one later. The uninstall entry names that
+; uninstaller, quoted; NSIS takes the quotes and the file name away.
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "UninstallString"
 RequestExecutionLevel admin
 ShowInstDetails show
 ShowUninstDetails show
 
 Var exitCode
+Var upgrading
 
 ; Writes a line into the details and into the setup log.
 !macro DefineReport prefix
@@ -57,26 +69,20 @@ Var exitCode
 !insertmacro DefineReport ""
 !insertmacro DefineReport "un."
 
-; Runs glyphassoc.exe and reads its exit code. 0: every type is done. 1: some
-; type could not be changed (a key the installer may not write); the others
-; are done, and running the same setup again once the cause is gone finishes
-; them: reported, and the setup goes on. 2 (the request could not be read),
-; any other code, or a program that did not start: reported, and the setup
-; stops.
-!macro RunGlyphassoc prefix options done
+; Runs glyphassoc.exe from the editor's folder and leaves its exit code in
+; $exitCode, or "none" when the program could not be started. 0: every type
+; is done. 1: some type could not be changed (a key the setup may not
+; write); the others are done. 2: the request could not be read; nothing was
+; changed. 3 or any other code: the program failed, and may have changed
+; some of the types.
+!macro RunGlyphassoc options
+  ; Not in the editor's folder: a folder that a process works in, even one
+  ; that has just ended, cannot be removed.
+  SetOutPath "$TEMP"
   ClearErrors
-  ExecWait '"$INSTDIR\glyphassoc.exe" ${options}' $exitCode
+  ExecWait '"$INSTDIR\glyphassoc.exe" ${options} /LOG:"${GLYPHASSOC_LOG}"' $exitCode
   ${If} ${Errors}
-    Push "glyphassoc.exe could not be started: the file types were not ${done}."
-    Call ${prefix}Report
-    Abort
-  ${ElseIf} $exitCode = 1
-    Push "Some file types could not be ${done} (glyphassoc.exe exit code 1)."
-    Call ${prefix}Report
-  ${ElseIf} $exitCode <> 0
-    Push "The file types were not ${done} (glyphassoc.exe exit code $exitCode)."
-    Call ${prefix}Report
-    Abort
+    StrCpy $exitCode "none"
   ${EndIf}
 !macroend
 
@@ -92,23 +98,71 @@ Function un.onInit
   !endif
 FunctionEnd
 
+; A first install whose association failed takes back what it did, so that
+; nothing of it is left: no type naming an editor that is not there, no
+; files, no uninstaller and no uninstall entry (none is written yet).
+Function UndoFirstInstall
+  ${If} $exitCode == "none"
+    Push "glyphassoc.exe could not be started: the file types were not associated, and the editor was not installed."
+  ${ElseIf} $exitCode == 2
+    Push "The file types were not associated (glyphassoc.exe exit code 2), and the editor was not installed."
+  ${Else}
+    Push "The file types were not associated (glyphassoc.exe exit code $exitCode), and the editor was not installed."
+    Call Report
+    ; It may have associated some of them before it failed.
+    !insertmacro RunGlyphassoc "/RELEASE"
+    ${If} $exitCode == 0
+      Push "The file types associated before the failure were released."
+    ${Else}
+      Push "Some file types could not be released (glyphassoc.exe exit code $exitCode)."
+    ${EndIf}
+  ${EndIf}
+  Call Report
+  Delete "$INSTDIR\glyphassoc.exe"
+  Delete "$INSTDIR\glyphed.exe"
+  RMDir "$INSTDIR"
+FunctionEnd
+
 Section "Install"
+  ; A reinstall or an upgrade finds the uninstaller of the copy it replaces.
+  ${If} ${FileExists} "$INSTDIR\uninstall.exe"
+    StrCpy $upgrading "yes"
+  ${EndIf}
   SetOutPath "$INSTDIR"
   File "glyphed.exe"
   File "glyphassoc.exe"
+  ; after the files are copied, on a first install only: a reinstall or an
+  ; upgrade keeps the types as the user chose them
+  ${If} $upgrading != "yes"
+    !insertmacro RunGlyphassoc "/ASSOCIATE"
+    ${If} $exitCode == 1
+      Push "Some file types could not be associated (glyphassoc.exe exit code 1)."
+      Call Report
+    ${ElseIf} $exitCode != 0
+      Call UndoFirstInstall
+      Abort
+    ${EndIf}
+  ${EndIf}
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${EDITOR}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-  ; after the files are copied
-  !insertmacro RunGlyphassoc "" "/ASSOCIATE" "associated"
 SectionEnd
 
 Section "Uninstall"
-  ; before the files are removed
-  !insertmacro RunGlyphassoc "un." "/RELEASE" "released"
+  ; before the files are removed; the removal goes on whatever happens
+  !insertmacro RunGlyphassoc "/RELEASE"
+  ${If} $exitCode == "none"
+    Push "glyphassoc.exe could not be started: the file types were not released."
+    Call un.Report
+  ${ElseIf} $exitCode != 0
+    Push "Some file types could not be released (glyphassoc.exe exit code $exitCode)."
+    Call un.Report
+  ${EndIf}
   Delete "$INSTDIR\glyphassoc.exe"
   Delete "$INSTDIR\glyphed.exe"
   Delete "$INSTDIR\uninstall.exe"

@@ -61,7 +61,8 @@ TEST_F(AssociationRequestTest, OnlyTheNamedTypesChangeAndTheShellHearsOnce)
         Reset(start);
         ShellNotifications notifications;
         ASSERT_TRUE(notifications.Registered());
-        EXPECT_TRUE(ApplyAssociationRequest(row.request));
+        ZRunLog noRecord;
+        EXPECT_TRUE(ApplyAssociationRequest(row.request, noRecord));
         EXPECT_EQ(DumpEntries(row.end), Dump());
         EXPECT_EQ(row.request.IsEmpty() ? 0 : 1, notifications.Count());
     }
@@ -75,7 +76,8 @@ TEST_F(AssociationRequestTest, ATypeThatCannotBeChangedFailsTheRequestAndTheOthe
         const std::vector<RegEntry> icon = associate ? std::vector<RegEntry>{otherIcon} : Associated(ico);
         Reset(icon + std::vector<RegEntry>{otherCursor});
         Lock(L".ico");
-        EXPECT_FALSE(ApplyAssociationRequest(Request(change, change, change)));
+        ZRunLog noRecord;
+        EXPECT_FALSE(ApplyAssociationRequest(Request(change, change, change), noRecord));
         Unlock(L".ico");
         const std::vector<RegEntry> others = associate
                                                  ? std::vector<RegEntry>{Moved(otherCursor, L".cur", backupValueName)} +

@@ -304,14 +304,24 @@ void RegistrySandbox::TearDown()
     RegDeleteKeyW(HKEY_CURRENT_USER, sandboxParent); // fails while other tests' keys are there
 }
 
-void RegistrySandbox::Lock(const wchar_t* path)
+void LockKey(HKEY root, const wchar_t* path)
 {
     SetKeySecurity(root, path, L"D:P(A;;KR;;;WD)");
 }
 
-void RegistrySandbox::Unlock(const wchar_t* path)
+void UnlockKey(HKEY root, const wchar_t* path)
 {
     SetKeySecurity(root, path, L"D:P(A;;KA;;;WD)");
+}
+
+void RegistrySandbox::Lock(const wchar_t* path)
+{
+    LockKey(root, path);
+}
+
+void RegistrySandbox::Unlock(const wchar_t* path)
+{
+    UnlockKey(root, path);
 }
 
 void RegistrySandbox::Reset(const std::vector<RegEntry>& entries)

@@ -46,6 +46,12 @@ bool HoldsExactly(HKEY root, const RegEntry& entry);
 std::string DumpKey(HKEY root);
 std::string DumpEntries(const std::vector<RegEntry>& entries);
 
+// Lets everyone read the key root\path but nobody change or delete it: as
+// with a key that the process may not write. UnlockKey lets everyone do
+// everything again.
+void LockKey(HKEY root, const wchar_t* path);
+void UnlockKey(HKEY root, const wchar_t* path);
+
 // Gives each test a fresh scratch key of its own below HKEY_CURRENT_USER and
 // redirects HKEY_CLASSES_ROOT to it for the whole process, so that the real
 // HKEY_CLASSES_ROOT is never read or written; the key goes afterwards.

@@ -17,6 +17,9 @@ namespace {
 
 using MainDialog = Scripted<ZMainDlg>;
 
+// The dialog's OK keeps no record here.
+ZRunLog noRecord;
+
 const ZFileType& ico = managedFileTypes[0];
 const ZFileType& cur = managedFileTypes[1];
 const ZFileType& vtl = managedFileTypes[2];
@@ -27,7 +30,7 @@ protected:
     std::vector<UINT> OpenAndRead(int closeButton = IDCANCEL)
     {
         std::vector<UINT> boxes;
-        MainDialog dialog(nullptr, IDD_MAIN);
+        MainDialog dialog(nullptr, IDD_MAIN, noRecord);
         dialog.script = [&](HWND window) {
             for (const ZFileType& type : managedFileTypes)
                 boxes.push_back(IsDlgButtonChecked(window, type.checkBoxId));
@@ -64,7 +67,7 @@ TEST_F(MainDlgTest, OkAppliesEveryBoxAndNotifiesTheShellOnce)
     ShellNotifications notifications;
     ASSERT_TRUE(notifications.Registered());
 
-    MainDialog dialog(nullptr, IDD_MAIN);
+    MainDialog dialog(nullptr, IDD_MAIN, noRecord);
     dialog.script = [](HWND window) {
         CheckDlgButton(window, ico.checkBoxId, BST_CHECKED);
         CheckDlgButton(window, cur.checkBoxId, BST_UNCHECKED);
@@ -85,7 +88,7 @@ TEST_F(MainDlgTest, OkWithoutChangesWritesTheSameAssociationsAgain)
                                         ProductAssociation(ico) + ProductAssociation(vtl);
     Reset(state);
     ShellNotifications notifications;
-    MainDialog dialog(nullptr, IDD_MAIN);
+    MainDialog dialog(nullptr, IDD_MAIN, noRecord);
     dialog.script = [](HWND window) { Click(window, IDOK); };
     EXPECT_EQ(IDOK, dialog.DoModal(0));
     EXPECT_EQ(DumpEntries(state), Dump()) << "no new backup, nothing lost";
@@ -107,7 +110,7 @@ TEST_F(MainDlgTest, CancelAndEscapeChangeNothing)
     for (const Case& c : cases) {
         Reset(state);
         ShellNotifications notifications;
-        MainDialog dialog(nullptr, IDD_MAIN);
+        MainDialog dialog(nullptr, IDD_MAIN, noRecord);
         dialog.script = [&](HWND window) {
             // Changed boxes are not applied either.
             CheckDlgButton(window, ico.checkBoxId, BST_CHECKED);
@@ -201,7 +204,7 @@ TEST_F(MainDlgTest, TheMutexIsHeldWhileOkAppliesTheBoxesAndNeverWhileTheDialogWa
     const MutexWatch watch;
     ASSERT_TRUE(watch.IsPatched());
     bool heldWhileOpen = true;
-    MainDialog dialog(nullptr, IDD_MAIN);
+    MainDialog dialog(nullptr, IDD_MAIN, noRecord);
     dialog.script = [&](HWND window) {
         heldWhileOpen = MutexWatch::held;
         CheckDlgButton(window, ico.checkBoxId, BST_CHECKED);
@@ -218,7 +221,7 @@ TEST_F(MainDlgTest, TheMutexIsHeldWhileOkAppliesTheBoxesAndNeverWhileTheDialogWa
 
 TEST_F(MainDlgTest, TheFirstBoxHasTheFocus)
 {
-    MainDialog dialog(nullptr, IDD_MAIN);
+    MainDialog dialog(nullptr, IDD_MAIN, noRecord);
     HWND focus = nullptr;
     HWND firstBox = nullptr;
     dialog.script = [&](HWND window) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "window/ZDialog.h"
@@ -15,7 +16,7 @@ public:
     static constexpr INT_PTR abandonedResult = -99;
 
     template <typename... Arguments>
-    explicit Scripted(Arguments... arguments) : Dialog(arguments...)
+    explicit Scripted(Arguments&&... arguments) : Dialog(std::forward<Arguments>(arguments)...)
     {
     }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds an example installer of the editor (examples/installer), runs it
-# silently under this build tree's Wine, and checks what it does to the file
-# types and to the editor's folder:
+# Builds an example installer of the editor (examples/installer) in two
+# versions, runs them silently under this build tree's Wine through an
+# installer's whole life (install, repair, upgrade, removal, and each of
+# these when glyphassoc.exe fails), and checks what each step does to the
+# file types and to the editor's folder:
 #   installer-test.sh nsis|msi ENVIRONMENT EXAMPLES PRODUCT EDITOR HELPERS WORK
 # ENVIRONMENT is this build's Wine set-up (wine-environment.sh), EXAMPLES the
 # folder of the example installers, PRODUCT the glyphassoc.exe they install,
@@ -32,7 +34,6 @@ rm -rf "$work"
 mkdir -p "$work/files" "$work/saved"
 cp "$product" "$work/files/glyphassoc.exe"
 cp "$editor" "$work/files/glyphed.exe"
-cp "$examples/glyphed.nsi" "$examples/glyphed.wxs" "$work/files/"
 
 # The README quotes the example: every line it quotes (but a "; ..." that
 # stands for the rest) is a line of the file.
@@ -43,29 +44,61 @@ quoted=$(awk -v name="\`examples/installer/$example\`" '
   found && /^    / { print; block = 1; next }
   found && block && !/^$/ { exit }' "$readme")
 [[ -n $quoted ]] || fail "the README quotes no line of $example"
+trimmed=$(sed 's/^ *//; s/ *$//' "$examples/$example")
 while IFS= read -r line; do
   line=$(sed 's/^ *//; s/ *$//' <<<"$line")
   [[ -z $line || $line == ';'*'...'* ]] && continue
-  sed 's/^ *//; s/ *$//' "$examples/$example" | grep -qxF -- "$line" ||
-    fail "the README quotes a line that $example does not have: $line"
+  grep -qxF -- "$line" <<<"$trimmed" || fail "the README quotes a line that $example does not have: $line"
 done <<<"$quoted"
 
-step "building the $INSTALLER_ARCH $kind installer"
+# Version 1 is the example as it stands; version 2 the same source with the
+# next minor version, which upgrades it.
 case $kind in
-nsis)
-  command -v makensis >/dev/null || fail "makensis is missing (Debian package nsis; tools/setup installs it)"
-  defines=()
-  [[ $INSTALLER_ARCH == x64 ]] && defines=(-DWIN64)
-  (cd "$work/files" && makensis -V2 "${defines[@]}" glyphed.nsi) || fail "makensis could not build the installer"
-  ;;
-msi)
-  command -v wixl >/dev/null || fail "wixl is missing (Debian package wixl; tools/setup installs it)"
-  defines=(-a x86)
-  [[ $INSTALLER_ARCH == x64 ]] && defines=(-a x64 -D Win64=yes)
-  (cd "$work/files" && wixl "${defines[@]}" -o glyphed.msi glyphed.wxs) || fail "wixl could not build the package"
-  ;;
+nsis) version1=$(sed -n 's/^ *!define VERSION "\(.*\)"$/\1/p' "$examples/$example") ;;
+msi) version1=$(sed -n 's/^ *<?define Version = "\(.*\)" ?>$/\1/p' "$examples/$example") ;;
 *) fail "unknown installer kind $kind" ;;
 esac
+[[ $version1 =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$example names no default version"
+version2=$(awk -F. '{ print $1 "." $2 + 1 "." $3 }' <<<"$version1")
+
+# Builds the example, with GLYPHASSOC (default: the product) as its
+# glyphassoc.exe, into the folder NAME of the work folder:
+#   build NAME VERSION [GLYPHASSOC]
+# The package is $work/NAME/glyphed-setup.exe or $work/NAME/glyphed.msi.
+build() {
+  local folder=$work/$1 version=$2 glyphassoc=${3:-$work/files/glyphassoc.exe}
+  mkdir -p "$folder"
+  cp "$work/files/glyphed.exe" "$examples/$example" "$folder/"
+  cp "$glyphassoc" "$folder/glyphassoc.exe"
+  if [[ $kind == nsis ]]; then
+    local defines=()
+    [[ $INSTALLER_ARCH == x64 ]] && defines=(-DWIN64)
+    [[ $version == "$version1" ]] || defines+=("-DVERSION=$version")
+    (cd "$folder" && makensis -V2 "${defines[@]}" glyphed.nsi) || fail "makensis could not build the installer"
+  else
+    local defines=(-a x86)
+    [[ $INSTALLER_ARCH == x64 ]] && defines=(-a x64 -D Win64=yes)
+    [[ $version == "$version1" ]] || defines+=(-D "Version=$version")
+    (cd "$folder" && wixl "${defines[@]}" -o glyphed.msi glyphed.wxs) || fail "wixl could not build the package"
+    # What wixl gets wrong, set right as the example's header says.
+    (cd "$folder" &&
+      msibuild glyphed.msi -q "UPDATE CustomAction SET Type = 3410 WHERE Action = 'RollbackAssociateFileTypes'" &&
+      msibuild glyphed.msi -q "UPDATE InstallExecuteSequence SET Sequence = 1501 WHERE Action = 'RemoveExistingProducts'") ||
+      fail "msibuild could not set the package right"
+  fi
+}
+package() { [[ $kind == nsis ]] && echo "$work/$1/glyphed-setup.exe" || echo "$work/$1/glyphed.msi"; }
+
+step "building the $INSTALLER_ARCH $kind installer, versions $version1 and $version2"
+case $kind in
+nsis) command -v makensis >/dev/null || fail "makensis is missing (Debian package nsis; tools/setup installs it)" ;;
+msi)
+  command -v wixl >/dev/null || fail "wixl is missing (Debian package wixl; tools/setup installs it)"
+  command -v msibuild >/dev/null || fail "msibuild is missing (Debian package msitools)"
+  ;;
+esac
+build version1 "$version1"
+build version2 "$version2"
 
 # Makes the prefix the way every test does, under wine-run's lock, and starts
 # its server and services.
@@ -73,11 +106,38 @@ esac
 
 # A 32-bit installer puts the editor where Windows puts 32-bit programs.
 if [[ $INSTALLER_ARCH == x64 ]]; then program_files='Program Files'; else program_files='Program Files (x86)'; fi
-folder="$WINEPREFIX/drive_c/$program_files/Glyphix Editor"
-folder_windows="C:\\$program_files\\Glyphix Editor"
+default_folder="$WINEPREFIX/drive_c/$program_files/Glyphix Editor"
+default_folder_windows="C:\\$program_files\\Glyphix Editor"
+# The NSIS installer may be told another folder, which its upgrades keep.
+chosen_folder="$WINEPREFIX/drive_c/Icon Tools/Glyphix"
+chosen_folder_windows='C:\Icon Tools\Glyphix'
+use_folder() {
+  if [[ $1 == chosen ]]; then folder=$chosen_folder folder_windows=$chosen_folder_windows
+  else folder=$default_folder folder_windows=$default_folder_windows; fi
+}
+use_folder default
+# Windows Installer runs packages of either kind in a 64-bit service on
+# 64-bit Windows; here the 64-bit msiexec runs natively, where the 32-bit
+# one would run emulated.
+msiexec() { "$WINE64" msiexec "$@" </dev/null; }
+# "Programs and Features" lists a 32-bit installer's programs in the 32-bit
+# registry view, a 64-bit one's in the 64-bit view.
+if [[ $INSTALLER_ARCH == x64 ]]; then uninstall_view=64; else uninstall_view=32; fi
+uninstall_entries() {
+  reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /reg:$uninstall_view
+}
+# The product codes of the editor's Windows Installer packages there.
+editor_products() {
+  uninstall_entries | awk '
+    /^HKEY_/ { if (name == "Glyphix Editor" && code ~ /^{/) print code; n = split($0, path, /[\\]/); code = path[n]; name = ""; next }
+    $1 == "DisplayName" { sub(/^ *DisplayName +REG_SZ +/, ""); name = $0 }
+    END { if (name == "Glyphix Editor" && code ~ /^{/) print code }' | sort -u
+}
 # What an earlier run that was killed may have left.
 remove_editor() {
-  rm -rf "$folder"
+  local product
+  for product in $(editor_products); do msiexec /qn /x "$product" || true; done
+  rm -rf "$default_folder" "$chosen_folder"
   for view in 32 64; do
     reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\GlyphixEditor' /f /reg:$view >/dev/null || true
   done
@@ -86,6 +146,7 @@ remove_editor() {
 remove_editor
 
 touched=(.ico .cur .vtl Glyphix4.Icon Glyphix4.Cursor Glyphix4.VantleIcon)
+# The package of the editor installed now, which the test removes when it ends early.
 installed=
 put_back() {
   status=$?
@@ -93,11 +154,7 @@ put_back() {
   for key in .ico .cur .vtl; do key_access unlock "$key"; done
   if [[ -n $installed ]]; then
     echo "== removing what the test installed"
-    if [[ $kind == msi ]]; then
-      "$WINE_RUN" msiexec /qn /x "$(windows_path "$work/files/glyphed.msi")"
-    else
-      uninstall
-    fi
+    uninstall cleanup
   fi
   remove_editor
   for key in "${touched[@]}"; do
@@ -137,39 +194,99 @@ expect_no_value() {
   found=$(value "$1" "$2") && fail "$3: HKEY_CLASSES_ROOT\\$1 has the value \"$2\" (\"$found\")"
   return 0
 }
-# The editor's entry in "Programs and Features", in either registry view.
-uninstall_entries() {
-  for view in 32 64; do
-    reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /reg:$view
-  done | grep -c 'Glyphix Editor' || true
+# The keys as they are now must be STATE (a snapshot taken before).
+expect_state() {
+  state=$(snapshot)
+  [[ $state == "$1" ]] || fail "$2: $(diff <(echo "$1") <(echo "$state"))"
+}
+# The three types associated with the editor in $folder: ".ico" and ".cur"
+# keeping the other program's value.
+expect_associated() {
+  state=$(snapshot)
+  expect_value .ico '' "$1" Glyphix4.Icon
+  expect_value .cur '' "$1" Glyphix4.Cursor
+  expect_value .vtl '' "$1" Glyphix4.VantleIcon
+  expect_value .ico Glyphix4.Backup "$1" OtherEditor.Icon
+  expect_value .cur Glyphix4.Backup "$1" OtherEditor.Cursor
+  expect_value '.ico\OpenWithProgids' OtherEditor.Icon "$1" ''
+  expect_value 'Glyphix4.VantleIcon\shell\open\command' '' "$1" "\"$folder_windows\\glyphed.exe\" \"%1\""
+}
+# The versions of the editor in "Programs and Features", one a line.
+editor_versions() {
+  uninstall_entries | awk '
+    /^HKEY_/ { if (name == "Glyphix Editor") print version; name = version = ""; next }
+    $1 == "DisplayName" { sub(/^ *DisplayName +REG_SZ +/, ""); name = $0 }
+    $1 == "DisplayVersion" { version = $3 }
+    END { if (name == "Glyphix Editor") print version }' | sort -u
+}
+expect_installed() {
+  [[ -f $folder/glyphed.exe && -f $folder/glyphassoc.exe ]] || fail "$1: the programs are not in $folder"
+  [[ $(editor_versions) == "$2" ]] ||
+    fail "$1: Programs and Features lists the editor as \"$(editor_versions)\", not as version $2 alone"
+}
+expect_removed() {
+  [[ ! -e $default_folder && ! -e $chosen_folder ]] ||
+    fail "$1: the editor's folder is left: $(ls -A "$default_folder" "$chosen_folder" 2>&1)"
+  [[ -z $(editor_versions) ]] || fail "$1: Programs and Features still lists the editor"
 }
 
+# install PACKAGE LOG [ARGUMENT...]: LOG names the file in the work folder
+# where Windows Installer logs its run.
 install() {
+  local package=$1 log=$2
+  shift 2
+  installed=$package
   if [[ $kind == msi ]]; then
-    "$WINE_RUN" msiexec /qn /i "$(windows_path "$work/files/glyphed.msi")" /l*v "$(windows_path "$work/$1.log")"
+    msiexec /qn /i "$(windows_path "$package")" /l*v "$(windows_path "$work/$log.log")" "$@"
   else
-    "$WINE_RUN" "$work/files/glyphed-setup.exe" /S
+    "$WINE_RUN" "$package" /S "$@"
   fi
 }
-# An NSIS uninstaller started by hand copies itself to a temporary folder and
-# returns at once; that copy runs in place with "_?=" and is waited for. NSIS
-# reads "_?=" only unquoted and last on its command line, which Wine quotes
-# when it holds a blank: cmd passes the line on as it is.
+# uninstall LOG [PROPERTY...]: removes the editor installed in $folder.
+# An NSIS uninstaller started by hand copies itself to a temporary folder
+# and returns at once; that copy runs in place with "_?=" and is waited for.
+# NSIS reads "_?=" only unquoted and last on its command line, which Wine
+# quotes when it holds a blank: cmd passes the line on as it is.
 uninstall() {
+  local log=$1 status=0
+  shift
   if [[ $kind == msi ]]; then
-    "$WINE_RUN" msiexec /qn /x "$(windows_path "$work/files/glyphed.msi")" /l*v "$(windows_path "$work/$1.log")"
+    msiexec /qn /x "$(windows_path "$installed")" /l*v "$(windows_path "$work/$log.log")" "$@" || status=$?
   else
-    local copy="glyphed-uninstall-$$.exe" status=0
+    local copy="glyphed-uninstall-$$.exe"
     cp "$folder/uninstall.exe" "$WINEPREFIX/drive_c/windows/temp/$copy" || return 1
     "$WINE_RUN" cmd /c "C:\\windows\\temp\\$copy /S _?=$folder_windows" || status=$?
     rm -f "$WINEPREFIX/drive_c/windows/temp/$copy"
-    return "$status"
   fi
+  installed=
+  return "$status"
 }
-nsis_log() {
-  local temp
-  temp=$("$WINE64" cmd /c echo %TEMP% </dev/null 2>/dev/null | tr -d '\r')
-  printf '%s/Glyphix Editor setup.log' "$("$WINE64" winepath -u "$temp" </dev/null 2>/dev/null | tr -d '\r')"
+# Runs a glyphassoc.exe, as the user's dialog changes the types, or to give
+# them back where an uninstaller could not.
+glyphassoc() {
+  "$WINE" "$@" </dev/null >/dev/null 2>&1 || fail "glyphassoc.exe ${*:2} ended with exit code $?"
+}
+# The user's temporary folder, where the installers' logs go.
+temp=$("$WINE64" cmd /c echo %TEMP% </dev/null 2>/dev/null | tr -d '\r')
+temp=$("$WINE64" winepath -u "$temp" </dev/null 2>/dev/null | tr -d '\r')
+[[ -d $temp ]] || fail "Wine names no temporary folder"
+# What the NSIS installer reports.
+setup_log="$temp/Glyphix Editor setup.log"
+expect_reported() {
+  grep -qF -- "$2" "$setup_log" || fail "$1: the setup log does not say \"$2\": $(cat "$setup_log" 2>/dev/null)"
+}
+# What glyphassoc.exe records of its runs (/LOG); the test empties it before
+# a step whose record it reads. NSIS writes it beside its own log; Windows
+# Installer, whose actions run as LocalSystem, in the system's folder of logs.
+if [[ $kind == nsis ]]; then
+  glyphassoc_log="$temp/Glyphix Editor glyphassoc.log"
+else
+  logs=$("$WINE64" cmd /c echo %WINDIR%\\Logs </dev/null 2>/dev/null | tr -d '\r')
+  glyphassoc_log="$("$WINE64" winepath -u "$logs" </dev/null 2>/dev/null | tr -d '\r')/Glyphix Editor glyphassoc.log"
+fi
+expect_logged() {
+  tr -d '\r' <"$glyphassoc_log" 2>/dev/null | grep -E -- "$2" >/dev/null ||
+    fail "$1: glyphassoc.exe's log has no line like \"$2\": $(cat "$glyphassoc_log" 2>/dev/null)"
 }
 
 # Another program holds ".ico" (with its own "Open with" entry) and ".cur";
@@ -179,46 +296,127 @@ reg add 'HKCR\.ico' /ve /d OtherEditor.Icon /f >/dev/null
 reg add 'HKCR\.ico\OpenWithProgids' /v OtherEditor.Icon /d '' /f >/dev/null
 reg add 'HKCR\.cur' /ve /d OtherEditor.Cursor /f >/dev/null
 before=$(snapshot)
+rm -f "$setup_log"
 
-step "install"
-installed=yes
-install install || fail "the installer ended with exit code $?"
-[[ -f $folder/glyphed.exe && -f $folder/glyphassoc.exe ]] || fail "the installer did not copy the programs to $folder"
-[[ $(uninstall_entries) -ge 1 ]] || fail "the installer made no entry in Programs and Features"
+step "install version $version1"
+if [[ $kind == nsis ]]; then
+  # Into a folder of the user's choice, which a reinstall and an upgrade find.
+  use_folder chosen
+  # NSIS reads /D= only unquoted and last, as it reads "_?=" (see uninstall).
+  installed=$(package version1)
+  "$WINE_RUN" cmd /c "$(windows_path "$installed") /S /D=$folder_windows" || fail "the installer ended with exit code $?"
+else
+  install "$(package version1)" install || fail "the installer ended with exit code $?"
+fi
+expect_installed install "$version1"
+expect_associated install
+
+step "the user releases \".cur\"; a repair (and for Windows Installer a modify) keeps that choice"
+glyphassoc "$folder/glyphassoc.exe" /RELEASE:cur
 state=$(snapshot)
-expect_value .ico '' install Glyphix4.Icon
-expect_value .cur '' install Glyphix4.Cursor
-expect_value .vtl '' install Glyphix4.VantleIcon
-expect_value .ico Glyphix4.Backup install OtherEditor.Icon
-expect_value .cur Glyphix4.Backup install OtherEditor.Cursor
-expect_value '.ico\OpenWithProgids' OtherEditor.Icon install ''
-expect_value 'Glyphix4.VantleIcon\shell\open\command' '' install "\"$folder_windows\\glyphed.exe\" \"%1\""
+chosen=$state
+expect_value .cur '' "the user's release" OtherEditor.Cursor
+if [[ $kind == nsis ]]; then
+  install "$(package version1)" repair || fail "the second install ended with exit code $?"
+else
+  # What "msiexec /f" asks for: Wine's msiexec /f fails on this package
+  # (exit code 69 with its path, 1 with its product code).
+  install "$installed" repair REINSTALL=ALL REINSTALLMODE=vomus || fail "the repair ended with exit code $?"
+  expect_state "$chosen" "the repair changed the types"
+  install "$installed" modify ADDLOCAL=Complete || fail "the modify ended with exit code $?"
+fi
+expect_installed repair "$version1"
+expect_state "$chosen" "the repair or the modify changed the types"
+
+step "upgrade to version $version2"
+install "$(package version2)" upgrade || fail "the upgrade ended with exit code $?"
+expect_installed upgrade "$version2"
+if [[ $kind == nsis ]]; then
+  [[ ! -e $default_folder ]] || fail "the upgrade went into $default_folder, not into $folder"
+  expect_state "$chosen" "the upgrade changed the types"
+else
+  # Wine's msiexec removes the older product with "msiexec /i {product}
+  # REMOVE=ALL" (RemoveExistingProducts in dlls/msi/action.c), without the
+  # UPGRADINGPRODUCTCODE that Windows Installer sets for that removal: so
+  # here the older product's removal releases the types, which it keeps on
+  # Windows. That the newer product associated none of them shows here; the
+  # older one's removal as Windows Installer runs it is shown next, and the
+  # rest in the package's tables.
+  expect_state "$before" "the upgrade, as Wine's msiexec runs it, did not leave every type released"
+  echo "upgrade: the newer product associated no type; Wine's removal of the older one released them"
+
+  step "the removal of the older product inside an upgrade, as Windows Installer runs it, keeps the types"
+  glyphassoc "$folder/glyphassoc.exe" /ASSOCIATE:ico,vtl
+  expect_state "$chosen" "the user's association"
+  uninstall upgrade-removal UPGRADINGPRODUCTCODE='{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}' ||
+    fail "the removal ended with exit code $?"
+  expect_removed "the removal inside an upgrade"
+  expect_state "$chosen" "the removal inside an upgrade changed the types"
+  glyphassoc "$work/files/glyphassoc.exe" /RELEASE
+  expect_state "$before" "the types are not given back exactly"
+
+  step "the package's tables: what Wine's msiexec cannot show"
+  command -v msiinfo >/dev/null || fail "msiinfo is missing (Debian package msitools)"
+  table() { msiinfo export "$(package version2)" "$1" | tr -d '\r' | tail -n +4; }
+  # Custom action types: 18 runs an installed exe; 0x40 ignores its exit
+  # code; 0x400 runs it in the install script, with 0x100 only in the
+  # rollback of a failed install; 0x800 not impersonated.
+  for row in AssociateFileTypes:3090 RollbackAssociateFileTypes:3410 ReleaseFileTypes:3154; do
+    type=$(table CustomAction | awk -F'\t' -v action="${row%:*}" '$1 == action { print $2 }')
+    [[ $type == "${row#*:}" ]] || fail "the action ${row%:*} has the type $type, not ${row#*:}"
+  done
+  # Windows Installer runs a failed install's rollback in reverse order: the
+  # rollback action, after InstallFiles and before the association, with
+  # its condition, releases the types before the files are taken away.
+  # The older product is removed inside the install's transaction, before
+  # anything else: a failed upgrade puts it back.
+  sequence=$(table InstallExecuteSequence | sort -t$'\t' -k3,3n)
+  order=$(cut -f1 <<<"$sequence" | tr '\n' ' ')
+  [[ $order == *" InstallInitialize RemoveExistingProducts "* ]] ||
+    fail "RemoveExistingProducts does not follow InstallInitialize: $order"
+  [[ $order == *" InstallFiles RollbackAssociateFileTypes AssociateFileTypes "* ]] ||
+    fail "the rollback action does not come between InstallFiles and AssociateFileTypes: $order"
+  [[ $(grep -P '^(Rollback)?AssociateFileTypes\t' <<<"$sequence" | cut -f2 | sort -u | wc -l) == 1 ]] ||
+    fail "the rollback action and the association have other conditions: $(grep AssociateFileTypes <<<"$sequence")"
+fi
+
+step "uninstall with \".vtl\" locked: the removal completes, and gives back the other types exactly"
+[[ -n $installed ]] || { install "$(package version2)" install-again || fail "the installer ended with exit code $?"; }
+key_access lock .vtl || fail "could not lock HKEY_CLASSES_ROOT\\.vtl"
+rm -f "$glyphassoc_log"
+uninstall locked-uninstall || fail "the uninstaller ended with exit code $?"
+expect_removed "locked uninstall"
+state=$(snapshot)
+expect_value .vtl '' "locked uninstall" Glyphix4.VantleIcon
+expect_logged "locked uninstall" '\.vtl: before "Glyphix4\.VantleIcon", not released \(error 5: '
+expect_logged "locked uninstall" ' exit code 1$'
+[[ $kind == msi ]] || expect_reported "locked uninstall" "Some file types could not be released (glyphassoc.exe exit code 1)."
+key_access unlock .vtl || fail "could not unlock HKEY_CLASSES_ROOT\\.vtl"
+glyphassoc "$work/files/glyphassoc.exe" /RELEASE:vtl
+expect_state "$before" "the types are not given back exactly"
+use_folder default
+
+step "uninstall with glyphassoc.exe missing: the removal completes"
+install "$(package version2)" install-again || fail "the installer ended with exit code $?"
+expect_associated "install again"
 installed_state=$state
-
-step "install again (a repair)"
-install repair || fail "the second install ended with exit code $?"
-state=$(snapshot)
-[[ $state == "$installed_state" ]] ||
-  fail "the second install changed the types: $(diff <(echo "$installed_state") <(echo "$state"))"
-
-step "uninstall"
-uninstall uninstall || fail "the uninstaller ended with exit code $?"
-installed=
-state=$(snapshot)
-[[ $state == "$before" ]] || fail "the types are not given back exactly: $(diff <(echo "$before") <(echo "$state"))"
-[[ ! -e $folder ]] || fail "the uninstaller left $folder: $(ls -A "$folder")"
-[[ $(uninstall_entries) == 0 ]] || fail "the uninstaller left the editor's entry in Programs and Features"
+rm "$folder/glyphassoc.exe"
+uninstall missing-uninstall || fail "the uninstaller ended with exit code $?"
+expect_removed "uninstall without glyphassoc.exe"
+expect_state "$installed_state" "the uninstall without glyphassoc.exe changed the types"
+[[ $kind == msi ]] || expect_reported "uninstall without glyphassoc.exe" \
+  "glyphassoc.exe could not be started: the file types were not released."
+glyphassoc "$work/files/glyphassoc.exe" /RELEASE
+expect_state "$before" "the types are not given back exactly"
 
 step "install with \".cur\" locked: glyphassoc.exe ends with exit code 1"
 key_access lock .cur || fail "could not lock HKEY_CLASSES_ROOT\\.cur"
-installed=yes
+rm -f "$glyphassoc_log"
 if [[ $kind == nsis ]]; then
-  log=$(nsis_log)
-  rm -f "$log"
-  install locked || fail "the installer stopped on exit code 1 (its exit code $?); it should go on"
-  grep -q 'Some file types could not be associated (glyphassoc.exe exit code 1)\.' "$log" ||
-    fail "the installer's log does not report exit code 1: $(cat "$log" 2>/dev/null)"
-  rm -f "$log"
+  # The editor is installed; the type left over is reported.
+  install "$(package version2)" locked || fail "the installer stopped on exit code 1 (its exit code $?); it should go on"
+  expect_reported "locked install" "Some file types could not be associated (glyphassoc.exe exit code 1)."
+  expect_logged "locked install" '\.cur: before "OtherEditor\.Cursor", not associated \(error 5: '
   state=$(snapshot)
   expect_value .ico '' "locked install" Glyphix4.Icon
   expect_value .vtl '' "locked install" Glyphix4.VantleIcon
@@ -226,32 +424,46 @@ if [[ $kind == nsis ]]; then
   expect_no_value .cur Glyphix4.Backup "locked install"
   key_access unlock .cur || fail "could not unlock HKEY_CLASSES_ROOT\\.cur"
   uninstall unlocked || fail "the uninstaller ended with exit code $?"
-  installed=
-  state=$(snapshot)
-  [[ $state == "$before" ]] || fail "the types are not given back exactly: $(diff <(echo "$before") <(echo "$state"))"
+  expect_removed uninstall
+  expect_state "$before" "the types are not given back exactly"
 
-  step "install with a glyphassoc.exe that ends with exit code 2: the installer stops"
-  mkdir "$work/two"
-  cp "$work/files/glyphed.exe" "$work/files/glyphed.nsi" "$work/two/"
-  cp "$helpers/installer_key_access.exe" "$work/two/glyphassoc.exe"
-  (cd "$work/two" && makensis -V2 "${defines[@]}" glyphed.nsi) || fail "makensis could not build the installer"
-  rm -f "$log"
-  installed=yes
-  code=0
-  "$WINE_RUN" "$work/two/glyphed-setup.exe" /S || code=$?
-  # NSIS ends a setup that its script aborted with exit code 2.
-  [[ $code == 2 ]] || fail "the installer ended with exit code $code, not 2, on glyphassoc.exe's exit code 2"
-  grep -q 'The file types were not associated (glyphassoc.exe exit code 2)\.' "$log" ||
-    fail "the installer's log does not report exit code 2: $(cat "$log" 2>/dev/null)"
-  rm -f "$log"
-  remove_editor
-  installed=
+  # The installer's own helper, named glyphassoc.exe, reads no request of
+  # it; a file that is not a program does not start.
+  echo "not a program" >"$work/not-a-program"
+  for failure in "two:exit code 2:$helpers/installer_key_access.exe:The file types were not associated (glyphassoc.exe exit code 2), and the editor was not installed." \
+                 "broken:no program:$work/not-a-program:glyphassoc.exe could not be started: the file types were not associated, and the editor was not installed."; do
+    IFS=: read -r name what program report <<<"$failure"
+    step "install with a glyphassoc.exe that ends with $what: nothing is installed"
+    build "$name" "$version2" "$program"
+    code=0
+    install "$(package "$name")" failed || code=$?
+    installed=
+    # NSIS ends a setup that its script aborted with exit code 2.
+    [[ $code == 2 ]] || fail "the installer ended with exit code $code, not 2, when glyphassoc.exe failed"
+    expect_reported "failed install" "$report"
+    expect_removed "failed install"
+    expect_state "$before" "the failed install changed the types"
+  done
 else
-  # Return="check": the install fails, and its files are taken away again.
-  if install locked; then fail "the install succeeded although glyphassoc.exe ended with exit code 1"; fi
+  # Return="check": the install fails, and the files are taken away again.
+  if install "$(package version2)" locked; then fail "the install succeeded although glyphassoc.exe ended with exit code 1"; fi
   installed=
   grep -E 'Action ended .*: AssociateFileTypes\. Return value' "$work/locked.log" | tail -n 1 |
     grep -qv 'Return value 1\.' || fail "the package's log does not show AssociateFileTypes failing"
-  [[ ! -e $folder/glyphed.exe ]] || fail "the failed install left the editor in $folder"
+  expect_logged "failed install" '\.cur: before "OtherEditor\.Cursor", not associated \(error 5: '
+  key_access unlock .cur || fail "could not unlock HKEY_CLASSES_ROOT\\.cur"
+  expect_removed "failed install"
+  # Wine's msiexec removes the installed files before it runs the rollback
+  # script, where Windows Installer runs the script in reverse order: here
+  # the rollback action finds no glyphassoc.exe ("can't find executable" in
+  # dlls/msi/custom.c), and the types that the association did are left.
+  # What Windows Installer does is shown by the tables above.
+  state=$(snapshot)
+  expect_value .ico '' "failed install, as Wine's msiexec rolls it back" Glyphix4.Icon
+  expect_value .vtl '' "failed install, as Wine's msiexec rolls it back" Glyphix4.VantleIcon
+  expect_value .cur '' "failed install, as Wine's msiexec rolls it back" OtherEditor.Cursor
+  echo "failed install: Wine's msiexec ran the rollback action after the files were gone"
+  glyphassoc "$work/files/glyphassoc.exe" /RELEASE
+  expect_state "$before" "the types are not given back exactly"
 fi
 step "passed"

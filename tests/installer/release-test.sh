@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Makes the release with tools/release, signed with a certificate made here
-# for the test, and checks downloads with it:
-#   release-test.sh RELEASE PRODUCT OTHER WORK
-# RELEASE is tools/release, PRODUCT the glyphassoc.exe of this build, OTHER
-# another program of it, WORK a folder of the test's own.
+# Makes the release with tools/release, signed with certificates made here for
+# the test (in a PKCS#12 file, and in a PKCS#11 token of SoftHSM's), and
+# time-stamped by a time-stamp authority that the test runs on 127.0.0.1;
+# and checks downloads with it:
+#   release-test.sh RELEASE VERSION PRODUCT OTHER WORK
+# RELEASE is tools/release, VERSION the project's version, PRODUCT the
+# glyphassoc.exe of this build, OTHER another program of it (one without a
+# version block), WORK a folder of the test's own.
 set -euo pipefail
-release=$1 product=$2 other=$3 work=$4
+release=$1 version=$2 product=$3 other=$4 work=$5
+here=$(dirname "$(realpath "$0")")
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
 step() { echo "== $*"; }
@@ -13,23 +17,71 @@ step() { echo "== $*"; }
 run_release() { "$release" "$@" >"$work/output" 2>&1; }
 shown() { cat "$work/output"; }
 unpack() { rm -rf "$2" && python3 -m zipfile -e "$1" "$2"; }
+# Fails when the last output of tools/release shows the secret $1.
+secret_hidden() { ! grep -qF "$1" "$work/output" || fail "tools/release showed $2"; }
+# Makes a copy of the program whose version block says another version in
+# one place: the file version's or product version's numbers, or the text
+# "FileVersion" or "ProductVersion".
+other_version() {
+  python3 - "$@" <<'EOF'
+import sys
+source, target, where = sys.argv[1:]
+data = bytearray(open(source, 'rb').read())
+fixed = data.find(b'\xbd\x04\xef\xfe')
+if where in ('file-version', 'product-version'):
+    # The minor part, the low half of dwFileVersionMS or dwProductVersionMS.
+    at = fixed + (8 if where == 'file-version' else 16)
+else:
+    key = where.encode('utf-16-le') + b'\0\0'
+    at = data.find(key, fixed) + len(key)
+    at += -at % 4
+    assert chr(data[at]).isdigit(), 'no version text after ' + where
+assert fixed > 0 and at > fixed
+data[at] += 1
+open(target, 'wb').write(data)
+EOF
+}
 
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
+# The time-stamp authority is local: no proxy must stand between.
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
+export no_proxy=127.0.0.1 NO_PROXY=127.0.0.1
+unset GLYPHASSOC_SIGN_PKCS12 GLYPHASSOC_SIGN_PASSWORD GLYPHASSOC_SIGN_TIMESTAMP_URL GLYPHASSOC_SIGN_TIMESTAMP_CA \
+  GLYPHASSOC_SIGN_PKCS11_MODULE GLYPHASSOC_SIGN_PKCS11_KEY GLYPHASSOC_SIGN_PKCS11_CERT GLYPHASSOC_SIGN_CERTIFICATES \
+  GLYPHASSOC_SIGN_PIN
+zip=glyphassoc-$version-release.zip
 
 step "an unsigned release, made twice"
-unset GLYPHASSOC_SIGN_PKCS12 GLYPHASSOC_SIGN_PASSWORD GLYPHASSOC_SIGN_TIMESTAMP_URL
 run_release --product "$product" --output first || fail "tools/release failed: $(shown)"
 run_release --product "$product" --output second || fail "tools/release failed: $(shown)"
-zip=$(cd first && ls ./*.zip)
+[[ -f first/$zip ]] || fail "the release is not named after the project's version $version: $(ls first)"
 cmp first/"$zip" second/"$zip" || fail "two releases of the same program differ"
+cmp first/SHA256SUMS second/SHA256SUMS || fail "two releases have different SHA256SUMS beside the zip"
+[[ $(awk '{print $2}' first/SHA256SUMS) == "$zip" ]] || fail "SHA256SUMS beside the zip lists: $(cat first/SHA256SUMS)"
+(cd first && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS beside the zip does not match it"
 unpack first/"$zip" unsigned
 (cd unsigned && find . -type f | sort) >files
 printf '%s\n' ./INSTALLERS.txt ./SHA256SUMS ./glyphassoc.exe ./installer/glyphed.nsi ./installer/glyphed.wxs |
   cmp -s - files || fail "the release holds other files: $(cat files)"
 (cd unsigned && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the release's files"
 cmp -s unsigned/glyphassoc.exe "$product" || fail "the unsigned release's program is not the one built"
+
+step "a program that does not say version $version is refused"
+for where in file-version product-version FileVersion ProductVersion none; do
+  if [[ $where == none ]]; then
+    program=$other
+  else
+    program=$work/version-$where.exe
+    other_version "$product" "$program" "$where"
+  fi
+  if run_release --product "$program" --output version-$where; then
+    fail "a program with another version in its $where was released"
+  fi
+  grep -q "REFUSED: .* is not version $version" "$work/output" || fail "the refusal does not say why: $(shown)"
+  [[ ! -e version-$where/$zip ]] || fail "a release was made of a program with another version in its $where"
+done
 
 step "a throwaway certificate"
 # The password of a certificate made for this test only; it must show nowhere.
@@ -44,9 +96,11 @@ export GLYPHASSOC_SIGN_PKCS12=$work/signer.p12 GLYPHASSOC_SIGN_PASSWORD=$passwor
 
 step "a signed release, made twice"
 run_release --product "$product" --output signed-first || fail "tools/release could not sign: $(shown)"
-! grep -qF "$password" "$work/output" || fail "tools/release showed the password"
+secret_hidden "$password" "the password"
+grep -q "no time-stamp" "$work/output" || fail "tools/release did not warn of the missing time-stamp: $(shown)"
 run_release --product "$product" --output signed-second || fail "tools/release could not sign: $(shown)"
 cmp signed-first/"$zip" signed-second/"$zip" || fail "two signed releases of the same program differ"
+(cd signed-first && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS beside the signed zip does not match it"
 unpack signed-first/"$zip" signed
 (cd signed && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the signed release's files"
 osslsigncode verify -CAfile certificate.pem -in signed/glyphassoc.exe >/dev/null ||
@@ -75,7 +129,8 @@ for offset in 1024 $(($(stat -c %s "$product") - 1)) $((size - 100)); do
   grep -q REFUSED "$work/output" || fail "the refusal does not say so: $(shown)"
 done
 # Signed by the same certificate, but not what these sources make.
-printf '%s' "$password" | osslsigncode sign -pkcs12 signer.p12 -readpass - -h sha256 -in "$other" -out other.exe >/dev/null ||
+printf '%s' "$password" |
+  osslsigncode sign -pkcs12 signer.p12 -readpass /dev/stdin -h sha256 -in "$other" -out other.exe >/dev/null ||
   fail "could not sign the other program"
 if run_release check --product "$product" --ca certificate.pem other.exe; then
   fail "another program with a good signature was accepted"
@@ -89,4 +144,164 @@ openssl req -x509 -newkey rsa:2048 -nodes -keyout /dev/null -out stranger.pem -d
 if run_release check --product "$product" --ca stranger.pem signed/glyphassoc.exe; then
   fail "a download signed by a certificate that is not trusted was accepted"
 fi
+
+step "a time-stamp authority on 127.0.0.1"
+mkdir tsa
+openssl req -x509 -newkey rsa:2048 -nodes -keyout tsa/root.key -out tsa/root.pem -days 30 \
+  -subj "/CN=glyphassoc release test time-stamp root" \
+  -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign" 2>/dev/null ||
+  fail "openssl could not make the time-stamp root"
+openssl req -new -newkey rsa:2048 -nodes -keyout tsa/tsa.key -out tsa/tsa.csr \
+  -subj "/CN=glyphassoc release test time-stamps" 2>/dev/null || fail "openssl could not make the time-stamp key"
+printf '%s\n' "extendedKeyUsage=critical,timeStamping" "keyUsage=critical,digitalSignature" >tsa/extensions
+openssl x509 -req -in tsa/tsa.csr -CA tsa/root.pem -CAkey tsa/root.key -set_serial 2 -days 30 \
+  -extfile tsa/extensions -out tsa/tsa.pem 2>/dev/null || fail "openssl could not make the time-stamp certificate"
+echo 01 >tsa/serial
+cat >tsa/tsa.cnf <<EOF
+[tsa]
+default_tsa = test_tsa
+[test_tsa]
+serial = $work/tsa/serial
+signer_cert = $work/tsa/tsa.pem
+signer_key = $work/tsa/tsa.key
+certs = $work/tsa/tsa.pem
+signer_digest = sha256
+default_policy = 1.3.6.1.4.1.4146.2.3
+digests = sha256, sha384, sha512
+accuracy = secs:1
+ordering = yes
+tsa_name = yes
+ess_cert_id_alg = sha256
+EOF
+python3 "$here/time-stamp-authority.py" "$work/tsa/tsa.cnf" "$work/tsa/port" 2>tsa/log &
+tsa_pid=$!
+trap 'kill "$tsa_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 600); do
+  [[ ! -s tsa/port ]] || break
+  kill -0 "$tsa_pid" 2>/dev/null || fail "the time-stamp authority ended: $(cat tsa/log)"
+  sleep 0.1
+done
+[[ -s tsa/port ]] || fail "the time-stamp authority did not start listening within a minute"
+stamp_url=http://127.0.0.1:$(cat tsa/port)
+
+step "a signed release with a time-stamp"
+GLYPHASSOC_SIGN_TIMESTAMP_URL=$stamp_url GLYPHASSOC_SIGN_TIMESTAMP_CA=$work/tsa/root.pem \
+  run_release --product "$product" --output stamped || fail "tools/release could not time-stamp: $(shown)"
+secret_hidden "$password" "the password"
+(cd stamped && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS beside the time-stamped zip does not match it"
+unpack stamped/"$zip" stamped-content
+(cd stamped-content && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the time-stamped release's files"
+osslsigncode verify -CAfile certificate.pem -TSA-CAfile tsa/root.pem -in stamped-content/glyphassoc.exe >report 2>&1 ||
+  fail "the time-stamped program does not verify: $(cat report)"
+grep -q '^Timestamp Server Signature verification: ok' report ||
+  fail "the released program carries no time-stamp that verifies: $(cat report)"
+# The certificate lasts two days. Ten days on, the time-stamp still shows
+# that the program was signed while it was valid; without one the
+# signature has died with it.
+later=$(($(date +%s) + 10 * 24 * 3600))
+osslsigncode verify -CAfile certificate.pem -TSA-CAfile tsa/root.pem -time "$later" \
+  -in stamped-content/glyphassoc.exe >report 2>&1 ||
+  fail "the time-stamped signature does not outlive its certificate: $(cat report)"
+if osslsigncode verify -CAfile certificate.pem -time "$later" -in signed/glyphassoc.exe >/dev/null 2>&1; then
+  fail "a signature without a time-stamp outlived its certificate: this check shows nothing"
+fi
+run_release check --product "$product" --ca certificate.pem --tsa-ca tsa/root.pem stamped-content/glyphassoc.exe ||
+  fail "the time-stamped download was refused: $(shown)"
+# Against the system's certificates only, the test's time-stamp authority is unknown.
+if run_release check --product "$product" --ca certificate.pem stamped-content/glyphassoc.exe; then
+  fail "a download whose time-stamp does not verify was accepted"
+fi
+grep -q 'REFUSED: the time-stamp of' "$work/output" || fail "the refusal does not say why: $(shown)"
+
+step "a time-stamp that cannot be had or verified makes no release"
+if GLYPHASSOC_SIGN_TIMESTAMP_URL=$stamp_url run_release --product "$product" --output stamp-untrusted; then
+  fail "tools/release made a release whose time-stamp it could not verify"
+fi
+[[ ! -e stamp-untrusted/$zip ]] || fail "tools/release made a release whose time-stamp does not verify"
+if (unset GLYPHASSOC_SIGN_PKCS12 GLYPHASSOC_SIGN_PASSWORD
+    GLYPHASSOC_SIGN_TIMESTAMP_URL=$stamp_url run_release --product "$product" --output stamp-unsigned); then
+  fail "tools/release made an unsigned release although a time-stamp was asked for"
+fi
+[[ ! -e stamp-unsigned/$zip ]] || fail "tools/release made an unsigned release although a time-stamp was asked for"
+kill "$tsa_pid"
+wait "$tsa_pid" 2>/dev/null || true
+if GLYPHASSOC_SIGN_TIMESTAMP_URL=$stamp_url GLYPHASSOC_SIGN_TIMESTAMP_CA=$work/tsa/root.pem \
+  run_release --product "$product" --output stamp-gone; then
+  fail "tools/release made a release although the time-stamp server did not answer"
+fi
+[[ ! -e stamp-gone/$zip ]] || fail "tools/release made a release without the time-stamp it was asked for"
+
+step "a key in a PKCS#11 token"
+# A SoftHSM token of the test's own, in its folder. Its PINs reach the
+# tools through the environment, as the signing PIN reaches tools/release.
+module=/usr/lib/softhsm/libsofthsm2.so
+[[ -f $module ]] || fail "SoftHSM's module $module is missing (tools/setup installs softhsm2)"
+mkdir token token/objects
+printf '%s\n' "directories.tokendir = $work/token/objects" "objectstore.backend = file" "log.level = ERROR" \
+  >token/softhsm2.conf
+export SOFTHSM2_CONF=$work/token/softhsm2.conf
+pin=$(openssl rand -hex 12)
+officer_pin=$(openssl rand -hex 12)
+label=glyphassoc-release-test
+# p11tool tells of its work on stderr: shown when it fails.
+GNUTLS_SO_PIN=$officer_pin p11tool --provider "$module" --initialize --label "$label" \
+  "pkcs11:model=SoftHSM%20v2" >token/log 2>&1 </dev/null || fail "p11tool could not make the token: $(cat token/log)"
+GNUTLS_SO_PIN=$officer_pin GNUTLS_PIN=$pin p11tool --provider "$module" --initialize-pin \
+  "pkcs11:token=$label" >token/log 2>&1 </dev/null || fail "p11tool could not set the token's PIN: $(cat token/log)"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout token-key.pem -out token-certificate.pem -days 2 \
+  -subj "/CN=glyphassoc release test token" 2>/dev/null || fail "openssl could not make the token's certificate"
+GNUTLS_PIN=$pin p11tool --provider "$module" --login --write --label signer --id 01 --load-privkey token-key.pem \
+  "pkcs11:token=$label" >token/log 2>&1 </dev/null || fail "p11tool could not store the key in the token: $(cat token/log)"
+GNUTLS_PIN=$pin p11tool --provider "$module" --login --write --label signer --id 01 \
+  --load-certificate token-certificate.pem "pkcs11:token=$label" >token/log 2>&1 </dev/null ||
+  fail "p11tool could not store the certificate in the token: $(cat token/log)"
+rm -f token-key.pem
+unset GLYPHASSOC_SIGN_PKCS12 GLYPHASSOC_SIGN_PASSWORD
+export GLYPHASSOC_SIGN_PKCS11_MODULE=$module GLYPHASSOC_SIGN_PKCS11_KEY="pkcs11:token=$label;object=signer;type=private" \
+  GLYPHASSOC_SIGN_PIN=$pin
+token_certificate="pkcs11:token=$label;object=signer;type=cert"
+
+# The certificate from the token, and from a file beside the token's key.
+for source in token file; do
+  output=pkcs11-$source
+  if [[ $source == token ]]; then
+    GLYPHASSOC_SIGN_PKCS11_CERT=$token_certificate run_release --product "$product" --output "$output" ||
+      fail "tools/release could not sign through the token: $(shown)"
+  else
+    GLYPHASSOC_SIGN_CERTIFICATES=$work/token-certificate.pem run_release --product "$product" --output "$output" ||
+      fail "tools/release could not sign through the token with the certificate's file: $(shown)"
+  fi
+  secret_hidden "$pin" "the PIN"
+  unpack "$output/$zip" "$output-content"
+  (cd "$output-content" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the $output release's files"
+  osslsigncode verify -CAfile token-certificate.pem -in "$output-content/glyphassoc.exe" >/dev/null ||
+    fail "the program signed through the token ($source's certificate) does not verify"
+  run_release check --product "$product" --ca token-certificate.pem "$output-content/glyphassoc.exe" ||
+    fail "the download signed through the token ($source's certificate) was refused: $(shown)"
+done
+# The token's key signs as the same key in a file would: the same bytes every time.
+GLYPHASSOC_SIGN_PKCS11_CERT=$token_certificate run_release --product "$product" --output pkcs11-again ||
+  fail "tools/release could not sign through the token again: $(shown)"
+cmp pkcs11-token/"$zip" pkcs11-again/"$zip" || fail "two releases signed through the token differ"
+
+step "a token's key is not used without what it needs"
+# refused NAME SAYS SETTING...: with the settings beside the module, the key
+# and the PIN, tools/release signs nothing and says SAYS.
+refused() {
+  local name=$1 says=$2
+  shift 2
+  if env "$@" "$release" --product "$product" --output "refused-$name" >"$work/output" 2>&1; then
+    fail "tools/release signed with $name"
+  fi
+  grep -qF "$says" "$work/output" || fail "with $name tools/release does not say \"$says\": $(shown)"
+  [[ ! -e refused-$name/$zip ]] || fail "tools/release made a release with $name"
+  secret_hidden "$pin" "the PIN"
+}
+refused a-wrong-pin "could not sign" GLYPHASSOC_SIGN_PKCS11_CERT="$token_certificate" GLYPHASSOC_SIGN_PIN=0000
+refused no-certificate "no certificate for the token's key"
+refused two-certificates "name one certificate" \
+  GLYPHASSOC_SIGN_PKCS11_CERT="$token_certificate" GLYPHASSOC_SIGN_CERTIFICATES="$work/token-certificate.pem"
+refused a-pin-in-a-uri "give it in GLYPHASSOC_SIGN_PIN" \
+  GLYPHASSOC_SIGN_PKCS11_CERT="$token_certificate" GLYPHASSOC_SIGN_PKCS11_KEY="$GLYPHASSOC_SIGN_PKCS11_KEY;pin-value=0000"
+refused two-keys "name one key" GLYPHASSOC_SIGN_PKCS11_CERT="$token_certificate" GLYPHASSOC_SIGN_PKCS12="$work/signer.p12"
 step "passed"

@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 #include "TestFiles.h"
+#include "TestPrinters.h"
 
 namespace {
 
@@ -32,6 +33,26 @@ void CopyClassesKey(const wchar_t* key, HKEY targetParent, const std::wstring& t
     RegCopyTreeW(source, nullptr, copy);
     RegCloseKey(copy);
     RegCloseKey(source);
+}
+
+struct WindowsOfProcess {
+    DWORD processId;
+    std::string found; // class and caption of each
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter)
+{
+    auto* search = reinterpret_cast<WindowsOfProcess*>(parameter);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId == search->processId) {
+        wchar_t className[256] = {};
+        wchar_t caption[256] = {};
+        GetClassNameW(window, className, 256);
+        GetWindowTextW(window, caption, 256);
+        search->found += " [" + Utf8(className) + " \"" + Utf8(caption) + "\"]";
+    }
+    return TRUE;
 }
 
 } // namespace
@@ -140,7 +161,8 @@ std::vector<RegEntry> ProgramFixture::AssociatedByAnOlderVersion(const ZFileType
     return std::vector<RegEntry>{Sz(type.extension, L"", type.progId)} + ProductEditorKey(type, EditorPath());
 }
 
-long ProgramFixture::Run(const std::wstring& arguments, const std::function<void(HWND dialog)>& act)
+long ProgramFixture::Run(const std::wstring& arguments, const std::function<void(HWND dialog)>& act,
+                         std::string* output)
 {
     ChildProcess child;
     const std::wstring commandLine = Quoted(program) + (arguments.empty() ? L"" : L" " + arguments);
@@ -151,5 +173,27 @@ long ProgramFixture::Run(const std::wstring& arguments, const std::function<void
     child.WaitUntilIdle();
     if (dialog)
         act(dialog);
-    return child.WaitForExit();
+    const long exitCode = child.WaitForExit();
+    if (output)
+        *output = child.Output();
+    return exitCode;
+}
+
+long ProgramFixture::RunAlone(const std::wstring& arguments, std::string* output, ChildOutput outputTo,
+                              const std::wstring& desktop)
+{
+    ChildProcess child;
+    EXPECT_TRUE(child.Start(program, Quoted(program) + L" " + arguments, folder, outputTo, desktop));
+    // Every window it has on the test's desktop while it runs; one on another
+    // desktop is not seen here, and not asked for.
+    WindowsOfProcess windows = {child.Id(), std::string()};
+    const DWORD started = GetTickCount();
+    while (child.Handle() && WaitForSingleObject(child.Handle(), 5) == WAIT_TIMEOUT &&
+           GetTickCount() - started < 60000)
+        EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    EXPECT_EQ("", windows.found) << Utf8(arguments) << " showed windows";
+    const long exitCode = child.WaitForExit(0);
+    if (output)
+        *output = child.Output();
+    return exitCode;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AssociationStates.h"
+#include "ChildProcess.h"
 
 extern const wchar_t dialogCaption[];
 
@@ -48,8 +49,16 @@ protected:
     std::vector<RegEntry> AssociatedByAnOlderVersion(const ZFileType& type) const;
 
     // Starts the utility with arguments, waits for its dialog, runs act on
-    // it, and returns the exit code.
-    long Run(const std::wstring& arguments, const std::function<void(HWND dialog)>& act);
+    // it, and returns the exit code; output gets what it wrote to its
+    // standard output.
+    long Run(const std::wstring& arguments, const std::function<void(HWND dialog)>& act,
+             std::string* output = nullptr);
+
+    // Runs the utility with arguments to its end, touching nothing of it,
+    // and returns its exit code; a window it had meanwhile fails the test.
+    // output gets what it wrote to its standard output, which outputTo says.
+    long RunAlone(const std::wstring& arguments, std::string* output = nullptr,
+                  ChildOutput outputTo = ChildOutput::file, const std::wstring& desktop = std::wstring());
 
     std::wstring folder;
     std::wstring program;

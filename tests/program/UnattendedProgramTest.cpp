@@ -21,39 +21,6 @@ const RegEntry otherIcon = Sz(L".ico", L"", L"Other.Icon");
 const RegEntry iconContentType = Sz(L".ico", L"Content Type", L"image/x-icon");
 const RegEntry otherCursor = Sz(L".cur", L"", L"Other.Cursor");
 
-struct Window {
-    std::wstring className;
-    std::wstring caption;
-};
-
-struct WindowsOfProcess {
-    DWORD processId;
-    std::vector<Window> found;
-};
-
-BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter)
-{
-    auto* search = reinterpret_cast<WindowsOfProcess*>(parameter);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    if (processId == search->processId) {
-        wchar_t className[256] = {};
-        wchar_t caption[256] = {};
-        GetClassNameW(window, className, 256);
-        GetWindowTextW(window, caption, 256);
-        search->found.push_back({className, caption});
-    }
-    return TRUE;
-}
-
-std::string Describe(const std::vector<Window>& windows)
-{
-    std::string text;
-    for (const Window& window : windows)
-        text += " [" + Utf8(window.className) + " \"" + Utf8(window.caption) + "\"]";
-    return text;
-}
-
 // One command line, and how each type ends.
 struct Row {
     std::wstring arguments;
@@ -80,21 +47,6 @@ protected:
     }
     std::vector<RegEntry> CursorReleased() const { return {otherCursor}; }
     std::vector<RegEntry> VantleAssociated() const { return Associated(vtl); }
-
-    // Runs the utility with arguments to its end, touching nothing of it;
-    // every window it had meanwhile is recorded.
-    long RunAlone(const std::wstring& arguments)
-    {
-        ChildProcess child;
-        EXPECT_TRUE(child.Start(program, Quoted(program) + L" " + arguments, folder));
-        WindowsOfProcess windows = {child.Id(), {}};
-        const DWORD started = GetTickCount();
-        while (child.Handle() && WaitForSingleObject(child.Handle(), 5) == WAIT_TIMEOUT &&
-               GetTickCount() - started < 60000)
-            EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
-        EXPECT_TRUE(windows.found.empty()) << Utf8(arguments) << " showed" << Describe(windows.found);
-        return child.WaitForExit(0);
-    }
 
     void RunTable(const std::vector<Row>& rows)
     {
@@ -123,9 +75,11 @@ TEST_F(UnattendedProgramTest, AssociateOptions)
         // Options add up, and a type named twice alike is named once.
         {L"/ASSOCIATE:ico -ASSOCIATE:.Vtl", 0, IconAssociated() + CursorAssociated() + VantleAssociated()},
         {L"/ASSOCIATE:ico,ICO -associate:.ico", 0, IconAssociated() + CursorAssociated()},
-        // Nothing else on the command line is looked at.
+        // The dialog's option is ignored.
         {L"/HWND:1 /ASSOCIATE:vtl /HWND:abc", 0, IconAsItWas() + CursorAssociated() + VantleAssociated()},
-        {L"picture.ico /ASSOCIATE:vtl /q", 0, IconAsItWas() + CursorAssociated() + VantleAssociated()},
+        // Quoted words are read as they are without the quotes.
+        {L"\"/ASSOCIATE\"", 0, IconAssociated() + CursorAssociated() + VantleAssociated()},
+        {L"\"/ASSOCIATE:ico\" /ASSOCIATE:\"vtl\"", 0, IconAssociated() + CursorAssociated() + VantleAssociated()},
     });
 }
 
@@ -153,11 +107,50 @@ TEST_F(UnattendedProgramTest, ARequestThatCannotBeReadChangesNothingAndEndsWithT
         {L"/ASSOCIATE:.", 2, unchanged},
         {L"/ASSOCIATE:.ico;.cur", 2, unchanged},
         {L"/ASSOCIATE:ico, cur", 2, unchanged},
-        {L"/ASSOCIATE:\"ico\"", 2, unchanged},
         {L"/ASSOCIATE:ico /RELEASE:ICO", 2, unchanged},
         {L"/ASSOCIATE /RELEASE:vtl", 2, unchanged},
         {L"/RELEASE:cur /ASSOCIATE:bogus", 2, unchanged},
+        // Beside a request, a word that is none of the options.
+        {L"/ASSOCIATE ico,cur", 2, unchanged},
+        {L"/ASSOCIATE:ico /S", 2, unchanged},
+        {L"picture.ico /ASSOCIATE:vtl /q", 2, unchanged},
+        {L"/RELEASE /LOG:a.log /LOG:b.log", 2, unchanged},
     });
+}
+
+// A word that names one of the options wrongly, where the dialog would
+// otherwise run: no one may be there to answer it.
+TEST_F(UnattendedProgramTest, ANearMissEndsWithTwoAtOnceShowingNothingAndChangingNothing)
+{
+    const std::vector<RegEntry> unchanged = Start();
+    RunTable({
+        {L"/ASSOCIATES", 2, unchanged},
+        {L"/ASSOCIATE=ico", 2, unchanged},
+        {L"ASSOCIATE", 2, unchanged},
+        {L"/RELEASES:ico", 2, unchanged},
+        {L"/ASOCIATE", 2, unchanged},
+        {L"--release", 2, unchanged},
+        {L"-RELEASE.cur", 2, unchanged},
+        {L"/LOG", 2, unchanged},
+        {L"/HWND:1 /ASSOC:ico", 2, unchanged},
+    });
+}
+
+TEST_F(UnattendedProgramTest, TheUsageGoesWhereTheCallerCanReadItAndTheRunEnds)
+{
+    Reset(Start());
+    const std::string before = DumpClasses();
+    for (const ChildOutput outputTo : {ChildOutput::file, ChildOutput::pipe, ChildOutput::none}) {
+        SCOPED_TRACE(static_cast<int>(outputTo));
+        std::string output;
+        EXPECT_EQ(0, RunAlone(L"/?", &output, outputTo));
+        if (outputTo != ChildOutput::none) {
+            for (const char* part : {"/ASSOCIATE[:types]", "/RELEASE[:types]", "/LOG:file", "Exit codes: 0 ",
+                                     "2 the command line cannot be read", "4 no one could see the dialog"})
+                EXPECT_NE(std::string::npos, output.find(part)) << part << " in:\n" << output;
+        }
+        EXPECT_EQ(before, DumpClasses());
+    }
 }
 
 // The dialog's OK with its boxes and the options that name the same changes
@@ -195,12 +188,11 @@ TEST_F(UnattendedProgramTest, OptionsAndTheDialogLeaveTheSameRegistry)
     }
 }
 
-// Words that only look like the options are ignored, as every other option
-// is: the dialog runs.
+// Words that name none of the options are left to the dialog, which ignores
+// them.
 TEST_F(UnattendedProgramTest, WithoutTheOptionsTheDialogRuns)
 {
-    for (const wchar_t* arguments :
-         {L"ASSOCIATE", L"/ASSOCIATED", L"/ASSOCIATE-ico", L"-RELEASE.cur", L"/RELEASES:ico"}) {
+    for (const wchar_t* arguments : {L"picture.ico /q", L"-S /HWND=12"}) {
         SCOPED_TRACE(Utf8(arguments));
         Reset(Start());
         const std::string before = DumpClasses();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "ProductVersion.h"
 #include "TestPrinters.h"
 #include "resource.h"
 
@@ -261,8 +262,14 @@ TEST_P(ResourceTest, StringTableHoldsTheSevenTextsAndNothingElse)
     EXPECT_EQ(bytes.size(), reader.Offset());
 }
 
-TEST_P(ResourceTest, VersionBlockSaysFourTenInJapanese)
+TEST_P(ResourceTest, VersionBlockSaysTheProjectVersionInJapanese)
 {
+    // The project's version (4.10 is 4.10.0.0), as CMake wrote it for the build.
+    const DWORD versionHigh = MAKELONG(GLYPHASSOC_VERSION_MINOR, GLYPHASSOC_VERSION_MAJOR);
+    const DWORD versionLow = MAKELONG(GLYPHASSOC_VERSION_TWEAK, GLYPHASSOC_VERSION_PATCH);
+    const std::string narrowText = GLYPHASSOC_VERSION_TEXT;
+    const std::wstring versionText(narrowText.begin(), narrowText.end());
+
     EXPECT_EQ(std::vector<WORD>{japanese}, Languages(RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO)));
     std::vector<BYTE> bytes = Resource(RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO), japanese);
     ASSERT_FALSE(bytes.empty()) << "no version block in Japanese";
@@ -276,10 +283,10 @@ TEST_P(ResourceTest, VersionBlockSaysFourTenInJapanese)
     ASSERT_EQ(sizeof(VS_FIXEDFILEINFO), length);
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
     EXPECT_EQ(0xFEEF04BDu, fixed->dwSignature);
-    EXPECT_EQ(0x0004000Au, fixed->dwFileVersionMS);
-    EXPECT_EQ(0u, fixed->dwFileVersionLS);
-    EXPECT_EQ(0x0004000Au, fixed->dwProductVersionMS);
-    EXPECT_EQ(0u, fixed->dwProductVersionLS);
+    EXPECT_EQ(versionHigh, fixed->dwFileVersionMS);
+    EXPECT_EQ(versionLow, fixed->dwFileVersionLS);
+    EXPECT_EQ(versionHigh, fixed->dwProductVersionMS);
+    EXPECT_EQ(versionLow, fixed->dwProductVersionLS);
     EXPECT_EQ(0x17u, fixed->dwFileFlagsMask);
     EXPECT_EQ(0u, fixed->dwFileFlags);
     EXPECT_EQ(DWORD(VOS__WINDOWS32), fixed->dwFileOS);
@@ -293,12 +300,12 @@ TEST_P(ResourceTest, VersionBlockSaysFourTenInJapanese)
     const Text texts[] = {
         {L"CompanyName", L"Glyphix"},
         {L"FileDescription", L"Glyphix ファイルの関連付け設定"},
-        {L"FileVersion", L"4.10"},
+        {L"FileVersion", versionText.c_str()},
         {L"InternalName", L"glyphassoc"},
         {L"LegalCopyright", L"Copyright (C) The Glyphix developers"},
         {L"OriginalFilename", L"glyphassoc.exe"},
         {L"ProductName", L"Glyphix"},
-        {L"ProductVersion", L"4.10"},
+        {L"ProductVersion", versionText.c_str()},
     };
     for (const Text& text : texts) {
         std::wstring query = std::wstring(L"\\StringFileInfo\\041104b0\\") + text.name;

@@ -26,40 +26,51 @@ ChildProcess::~ChildProcess()
     }
     if (!outputPath.empty())
         DeleteFileW(outputPath.c_str());
+    if (pipe)
+        CloseHandle(pipe);
 }
 
 testing::AssertionResult ChildProcess::Start(const std::wstring& program, const std::wstring& commandLine,
-                                             const std::wstring& workingFolder)
+                                             const std::wstring& workingFolder, ChildOutput outputTo,
+                                             const std::wstring& desktop)
 {
-    wchar_t tempFolder[MAX_PATH + 1] = {};
-    wchar_t tempFile[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH, tempFolder);
-    GetTempFileNameW(tempFolder, L"out", 0, tempFile);
-    outputPath = tempFile;
-
     SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-    HANDLE output = CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (output == INVALID_HANDLE_VALUE)
-        return testing::AssertionFailure() << "CreateFileW(\"" << Utf8(outputPath)
-                                           << "\") for the child's output failed with error " << GetLastError();
+    HANDLE output = nullptr;
+    if (outputTo == ChildOutput::file) {
+        wchar_t tempFolder[MAX_PATH + 1] = {};
+        wchar_t tempFile[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH, tempFolder);
+        GetTempFileNameW(tempFolder, L"out", 0, tempFile);
+        outputPath = tempFile;
+        output = CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (output == INVALID_HANDLE_VALUE)
+            return testing::AssertionFailure() << "CreateFileW(\"" << Utf8(outputPath)
+                                               << "\") for the child's output failed with error " << GetLastError();
+    } else if (outputTo == ChildOutput::pipe) {
+        // Large enough for all a child here writes, which is read once it has ended.
+        if (!CreatePipe(&pipe, &output, &inheritable, 1 << 16))
+            return testing::AssertionFailure() << "CreatePipe failed with error " << GetLastError();
+        SetHandleInformation(pipe, HANDLE_FLAG_INHERIT, 0);
+    }
 
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = outputTo == ChildOutput::none ? nullptr : GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = output;
     startup.hStdError = output;
     // On the test's own desktop, where it finds the child's windows.
-    std::wstring desktop = ThreadDesktopName();
-    startup.lpDesktop = &desktop[0];
+    std::wstring desktopName = desktop.empty() ? ThreadDesktopName() : desktop;
+    startup.lpDesktop = &desktopName[0];
 
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
     const BOOL started = StartProcess(program.c_str(), line.data(), TRUE,
                                       workingFolder.empty() ? nullptr : workingFolder.c_str(), startup, info);
     const DWORD error = GetLastError();
-    CloseHandle(output);
+    if (output)
+        CloseHandle(output);
     if (!started)
         return testing::AssertionFailure() << "CreateProcessW(\"" << Utf8(program) << "\") failed with error " << error;
     return testing::AssertionSuccess();
@@ -171,12 +182,23 @@ HWND ChildProcess::WaitForWindow(const wchar_t* className, const wchar_t* captio
 std::string ChildProcess::Output() const
 {
     std::string bytes;
+    char chunk[4096];
+    DWORD read = 0;
+    if (pipe) {
+        // Nothing more can come once the process has ended: its end of the
+        // pipe was the only other one.
+        DWORD available = 0;
+        while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+               ReadFile(pipe, chunk, sizeof(chunk), &read, nullptr) && read > 0)
+            bytes.append(chunk, read);
+        return bytes;
+    }
+    if (outputPath.empty())
+        return bytes;
     HANDLE file = CreateFileW(outputPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return bytes;
-    char chunk[4096];
-    DWORD read = 0;
     while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0)
         bytes.append(chunk, read);
     CloseHandle(file);

@@ -10,8 +10,13 @@
 // the helper programs and the product are built beside it.
 std::wstring ProgramFolder();
 
-// A program started by a test. Its standard output goes to a file that
-// Output reads; a process still running when the object dies is killed.
+// Where a child's standard output goes: a file, a pipe (as installers that
+// log a program's output give it), or nowhere (as a program started by hand
+// from the desktop has none).
+enum class ChildOutput { file, pipe, none };
+
+// A program started by a test. Its standard output goes where Start says,
+// and Output reads it; a process still running when the object dies is killed.
 // The waits handle this thread's messages meanwhile, so that a child whose
 // window is owned by one of the test's windows is never kept waiting.
 class ChildProcess {
@@ -22,10 +27,13 @@ public:
     ~ChildProcess();
 
     // Starts program with the command line commandLine (program name
-    // included, as the child will see it), in workingFolder (empty: ours).
+    // included, as the child will see it), in workingFolder (empty: ours),
+    // on desktop ("window station\desktop"; empty: the test's own).
     // A failure names the call that failed and its error.
     testing::AssertionResult Start(const std::wstring& program, const std::wstring& commandLine,
-                                   const std::wstring& workingFolder = std::wstring());
+                                   const std::wstring& workingFolder = std::wstring(),
+                                   ChildOutput outputTo = ChildOutput::file,
+                                   const std::wstring& desktop = std::wstring());
 
     // The exit code, or -1 when the process has not ended within timeoutMs.
     long WaitForExit(DWORD timeoutMs = 20000);
@@ -37,7 +45,8 @@ public:
     // Waits until the process waits for input (its windows are set up).
     bool WaitUntilIdle(DWORD timeoutMs = 20000) const;
 
-    // What the process wrote to its standard output, as UTF-8 bytes.
+    // What the process wrote to its standard output, as its bytes; from a
+    // pipe, once the process has ended.
     std::string Output() const;
 
     DWORD Id() const { return info.dwProcessId; }
@@ -46,6 +55,7 @@ public:
 private:
     PROCESS_INFORMATION info = {};
     std::wstring outputPath;
+    HANDLE pipe = nullptr; // the end this process reads
 };
 
 // Runs program to its end and returns its exit code: -1 on a time-out, or

@@ -116,6 +116,7 @@ TEST_P(ConcurrentRunTest, TheSecondRunWaitsForTheFirstHeldAtEveryChange)
             const SeamedRun gaveUp = impatient.Finish();
             EXPECT_EQ(exitSomeTypeNotDone, gaveUp.exitCode) << gaveUp.output;
             EXPECT_TRUE(Says(gaveUp, "taken never")) << gaveUp.output;
+            EXPECT_TRUE(Says(gaveUp, "] lock: given up after ")) << gaveUp.output;
             EXPECT_EQ(held, Dump()) << "changed while the first run held the mutex";
         }
         first.GoOn();
@@ -128,6 +129,7 @@ TEST_P(ConcurrentRunTest, TheSecondRunWaitsForTheFirstHeldAtEveryChange)
         const SeamedRun secondEnd = second.Finish();
         EXPECT_EQ(0, secondEnd.exitCode) << secondEnd.output;
         EXPECT_TRUE(Says(secondEnd, "taken after another run")) << secondEnd.output;
+        EXPECT_TRUE(Says(secondEnd, "] lock: taken after ")) << secondEnd.output;
     } else {
         ASSERT_EQ(0, RunSeamed(RootPath(), pair.second).exitCode);
     }
@@ -168,6 +170,7 @@ TEST_P(KilledHolderTest, AHolderKilledAtAnyChangeLeavesTheMutexToTheWaitingRunWh
         const SeamedRun secondEnd = second.Finish();
         EXPECT_EQ(0, secondEnd.exitCode) << secondEnd.output;
         EXPECT_TRUE(Says(secondEnd, "taken abandoned")) << secondEnd.output;
+        EXPECT_TRUE(Says(secondEnd, "] lock: found abandoned, taken after ")) << secondEnd.output;
         CheckWhole(Root(), state, Dump());
         const std::string after = Dump();
         EXPECT_EQ(std::string::npos, after.find("glyphix4.unfinished")) << after;
@@ -209,6 +212,7 @@ TEST_F(UnattendedRunTest, ARunTakesTheMachineWideMutexAndFailsCriticalErrorsInst
     const SeamedRun run = RunSeamed(RootPath(), L"/RELEASE");
     EXPECT_EQ(0, run.exitCode) << run.output;
     EXPECT_TRUE(Says(run, "lock: " + Utf8(associationMutexName) + ", taken at once")) << run.output;
+    EXPECT_TRUE(Says(run, "] lock: taken at once\r\n")) << run.output;
     const std::string said = "error mode: ";
     const size_t at = run.output.find(said);
     ASSERT_NE(std::string::npos, at) << run.output;
@@ -234,6 +238,8 @@ TEST_F(UnattendedRunTest, ARunThatCannotHaveTheMutexInTimeChangesNothingAndEndsW
     EXPECT_EQ(exitSomeTypeNotDone, secondEnd.exitCode) << secondEnd.output;
     EXPECT_TRUE(Says(secondEnd, "taken never")) << secondEnd.output;
     EXPECT_TRUE(Says(secondEnd, "registry changes: 0")) << secondEnd.output;
+    EXPECT_TRUE(Says(secondEnd, "] lock: given up after ")) << secondEnd.output;
+    EXPECT_TRUE(Says(secondEnd, "] exit code 1\r\n")) << secondEnd.output;
     EXPECT_EQ(whileHeld, Dump());
 
     first.GoOn();
@@ -242,6 +248,32 @@ TEST_F(UnattendedRunTest, ARunThatCannotHaveTheMutexInTimeChangesNothingAndEndsW
     Reset(Entries(state));
     ASSERT_EQ(0, RunSeamed(RootPath(), L"/RELEASE").exitCode);
     EXPECT_EQ(Dump(), releasedAlone);
+}
+
+// On Windows, a mutex that a service running as LocalSystem made grants an
+// administrator's run only the rights to wait for it and release it, so
+// asking for every right fails (Wine grants them all; the seam shows
+// Windows' answer). The run takes its turn all the same.
+TEST_F(UnattendedRunTest, ARunTakesItsTurnOnTheMutexOfAnotherAccount)
+{
+    Reset(Entries(state));
+    SteeredRun first;
+    SeamSteering held;
+    held.pauseAt = 1;
+    ASSERT_TRUE(first.Start(RootPath(), L"/RELEASE", held));
+    ASSERT_TRUE(first.Paused());
+
+    SteeredRun second;
+    SeamSteering otherAccount;
+    otherAccount.mutexOfAnotherAccount = true;
+    ASSERT_TRUE(second.Start(RootPath(), L"/ASSOCIATE", otherAccount));
+    ASSERT_TRUE(second.WaitingForTheMutex());
+    first.GoOn();
+    EXPECT_EQ(0, first.Finish().exitCode);
+    const SeamedRun secondEnd = second.Finish();
+    EXPECT_EQ(0, secondEnd.exitCode) << secondEnd.output;
+    EXPECT_TRUE(Says(secondEnd, "taken after another run")) << secondEnd.output;
+    CheckWhole(Root(), state, Dump());
 }
 
 struct WindowSearch {

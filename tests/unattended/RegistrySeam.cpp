@@ -17,7 +17,11 @@
 // The association mutex is the scratch key's own, so that runs on other
 // scratch keys never wait for one another. Before the run waits for it, it
 // sets <events>.waiting; GLYPHASSOC_SEAM_LOCK_WAIT=ms shortens that wait.
-// GLYPHASSOC_SEAM_EVENTS names <events>.
+// GLYPHASSOC_SEAM_EVENTS names <events>. With
+// GLYPHASSOC_SEAM_MUTEX_OF_ANOTHER_ACCOUNT=1 the run meets the mutex as
+// Windows shows one that another account made with its default security (a
+// service running as LocalSystem, beside an administrator): asked for every
+// right on it, CreateMutexW fails with ERROR_ACCESS_DENIED. Wine grants them.
 #include <windows.h>
 
 #include <stdlib.h>
@@ -46,7 +50,10 @@ decltype(&RegCreateKeyExW) realCreateKeyEx = nullptr;
 decltype(&RegSetValueExW) realSetValueEx = nullptr;
 decltype(&RegDeleteValueW) realDeleteValue = nullptr;
 decltype(&RegDeleteKeyW) realDeleteKey = nullptr;
+bool mutexOfAnotherAccount = false;
+
 decltype(&CreateMutexW) realCreateMutex = nullptr;
+decltype(&OpenMutexW) realOpenMutex = nullptr;
 decltype(&WaitForSingleObject) realWaitForSingleObject = nullptr;
 
 // Sets the event <events><suffix>, which the steering test made.
@@ -99,13 +106,11 @@ void Change()
         Fail();
 }
 
-HANDLE WINAPI CreateScratchMutex(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name)
+// The scratch key's own name for the mutex name; a kernel object's name
+// holds no backslash beyond its namespace's.
+void ScratchMutexName(LPCWSTR name, wchar_t (&scratchName)[700])
 {
-    if (!name)
-        return realCreateMutex(security, initialOwner, name);
     lstrcpynW(lockName, name, 128);
-    // A kernel object's name holds no backslash beyond its namespace's.
-    wchar_t scratchName[700];
     _snwprintf(scratchName, 699, L"%ls.%ls", name, root);
     scratchName[699] = L'\0';
     wchar_t* namespaceEnd = wcschr(scratchName, L'\\');
@@ -113,7 +118,36 @@ HANDLE WINAPI CreateScratchMutex(LPSECURITY_ATTRIBUTES security, BOOL initialOwn
         if (*c == L'\\')
             *c = L'/';
     }
+}
+
+HANDLE WINAPI CreateScratchMutex(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name)
+{
+    if (!name)
+        return realCreateMutex(security, initialOwner, name);
+    wchar_t scratchName[700];
+    ScratchMutexName(name, scratchName);
+    if (mutexOfAnotherAccount) {
+        HANDLE existing = realOpenMutex(SYNCHRONIZE, FALSE, scratchName);
+        if (existing) {
+            CloseHandle(existing);
+            SetLastError(ERROR_ACCESS_DENIED);
+            return nullptr;
+        }
+    }
     lock = realCreateMutex(security, initialOwner, scratchName);
+    return lock;
+}
+
+HANDLE WINAPI OpenScratchMutex(DWORD access, BOOL inherit, LPCWSTR name)
+{
+    wchar_t scratchName[700];
+    ScratchMutexName(name, scratchName);
+    // The rights that the default security of another account's mutex grants.
+    if (mutexOfAnotherAccount && (access & ~static_cast<DWORD>(SYNCHRONIZE | MUTEX_MODIFY_STATE))) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    lock = realOpenMutex(access, inherit, scratchName);
     return lock;
 }
 
@@ -123,15 +157,19 @@ DWORD WINAPI WaitForObject(HANDLE object, DWORD milliseconds)
 {
     if (object != lock || !lock)
         return realWaitForSingleObject(object, milliseconds);
-    DWORD result = realWaitForSingleObject(object, 0);
-    if (result == WAIT_OBJECT_0)
-        lockTaken = "at once";
-    if (result == WAIT_TIMEOUT) {
-        Signal(L".waiting");
-        result = realWaitForSingleObject(object, lockWait ? lockWait : milliseconds);
+    // The run tries it at once first, and waits only when that fails.
+    if (milliseconds == 0) {
+        const DWORD result = realWaitForSingleObject(object, 0);
         if (result == WAIT_OBJECT_0)
-            lockTaken = "after another run";
+            lockTaken = "at once";
+        if (result == WAIT_ABANDONED)
+            lockTaken = "abandoned";
+        return result;
     }
+    Signal(L".waiting");
+    const DWORD result = realWaitForSingleObject(object, lockWait ? lockWait : milliseconds);
+    if (result == WAIT_OBJECT_0)
+        lockTaken = "after another run";
     if (result == WAIT_ABANDONED)
         lockTaken = "abandoned";
     return result;
@@ -193,6 +231,7 @@ public:
         pauseEach = Number(L"GLYPHASSOC_SEAM_PAUSE_EACH") == 1;
         failAt = Number(L"GLYPHASSOC_SEAM_FAIL_AT");
         lockWait = static_cast<DWORD>(Number(L"GLYPHASSOC_SEAM_LOCK_WAIT"));
+        mutexOfAnotherAccount = Number(L"GLYPHASSOC_SEAM_MUTEX_OF_ANOTHER_ACCOUNT") == 1;
         GetEnvironmentVariableW(L"GLYPHASSOC_SEAM_FAILURE", failure, 16);
         GetEnvironmentVariableW(L"GLYPHASSOC_SEAM_EVENTS", events, 256);
         if (!Wrap("advapi32.dll", "RegCreateKeyExW", realCreateKeyEx, CreateKeyEx) ||
@@ -201,6 +240,7 @@ public:
             !Wrap("advapi32.dll", "RegDeleteKeyW", realDeleteKey, DeleteKey))
             Refuse("a registry function is not called through the import table");
         if (!Wrap("kernel32.dll", "CreateMutexW", realCreateMutex, CreateScratchMutex) ||
+            !Wrap("kernel32.dll", "OpenMutexW", realOpenMutex, OpenScratchMutex) ||
             !Wrap("kernel32.dll", "WaitForSingleObject", realWaitForSingleObject, WaitForObject))
             Refuse("a kernel function is not called through the import table");
     }

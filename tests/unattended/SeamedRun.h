@@ -22,6 +22,9 @@ struct SeamSteering {
     int failAt = 0;         // fails there as failure says
     const wchar_t* failure = nullptr;
     DWORD lockWaitMs = 0;   // 0: the program's own wait for the association mutex
+    // The mutex as Windows shows one that another account made: it cannot
+    // be opened with every right.
+    bool mutexOfAnotherAccount = false;
 };
 
 // Runs the utility with the registry seam, with arguments behind its name, on

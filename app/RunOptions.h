@@ -1,0 +1,54 @@
+#pragma once
+
+#include "AssociationRequest.h"
+
+// What a command line asks of a run.
+enum class ZRunKind {
+    dialog,    // no option of a run without the dialog: the dialog runs
+    request,   // associate and release as request says, without the dialog
+    usage,     // "/?": the usage is printed, nothing else is done
+    unreadable // a word that cannot be read (fault names it): nothing is done
+};
+
+// What a command line asks of a run, read from a whole process command line,
+// the program's name first, split into words as Windows programs split theirs
+// (CommandLineToArgvW): quotes group blanks into a word and are then dropped,
+// so "/ASSOCIATE", "/LOG:C:\a b\x.log" and /LOG:"C:\a b\x.log" are read as
+// their unquoted forms.
+//
+// The options of a run without the dialog begin with "/" or "-", their words
+// in any case: "ASSOCIATE" and "RELEASE" for every managed type, or with
+// ":<types>" for the extensions listed (separated by commas, with or without
+// the dot); "LOG:<file>"; "?" (or "HELP") for the usage. Options add up; a
+// type named twice alike counts once.
+//
+// The request is read strictly: beside "ASSOCIATE" or "RELEASE" every word
+// must be one of the program's options ("HWND:<handle>", the dialog's, is
+// one, and is ignored). A word that names one of those options wrongly
+// (misspelt, without its prefix, "=" for ":", an empty list or item, a type
+// that is not managed, a type named both to associate and to release, a
+// second "LOG") makes the command line unreadable even where no request
+// stands beside it. Without such an option the dialog runs, and every other
+// word is left to it: it reads "HWND:" and ignores the rest.
+class ZRunOptions {
+public:
+    explicit ZRunOptions(const wchar_t* commandLine);
+    ~ZRunOptions();
+    ZRunOptions(const ZRunOptions&) = delete;
+    ZRunOptions& operator=(const ZRunOptions&) = delete;
+
+    ZRunKind Kind() const { return kind; }
+    // For ZRunKind::request: the types to associate and to release.
+    const ZAssociationRequest& Request() const { return request; }
+    // The file of "/LOG:<file>"; null without one.
+    const wchar_t* LogPath() const { return logPath; }
+    // For ZRunKind::unreadable: the first word that could not be read.
+    const wchar_t* Fault() const { return fault; }
+
+private:
+    wchar_t** words = nullptr; // the command line's, which the texts above point into
+    ZRunKind kind = ZRunKind::dialog;
+    ZAssociationRequest request;
+    const wchar_t* logPath = nullptr;
+    const wchar_t* fault = nullptr;
+};
