@@ -42,7 +42,6 @@ const Pair pairs[] = {
 // whose programs run under emulation here, holds the pairs of opposite
 // requests and kills the association before a release, from that state:
 // the pairs and state at which runs without the mutex lost and broke types.
-const bool everyCase = sizeof(void*) == 8;
 const int everyTypeAssociated = 1;
 const int firstState = everyCase ? 0 : everyTypeAssociated;
 const int stateEnd = everyCase ? static_cast<int>(StartStates().size()) : everyTypeAssociated + 1;

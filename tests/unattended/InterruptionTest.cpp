@@ -10,8 +10,10 @@
 // before the change and without any cleanup, leaves exactly that. Each
 // point's registry is then restored for its checks and the next run. Points
 // that leave the very same registry share one next run, as the program does
-// the same from the same registry. A real end at one point shows that the
-// pause shows what an end leaves.
+// the same from the same registry: so does the first point, before any
+// change, with the next request run alone from the start, and the cut request
+// run whole with the next one when the two are the same. A real end at one
+// point shows that the pause shows what an end leaves.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -52,7 +54,6 @@ const Sequence sequences[] = {
 // these many runs, runs the first three of each: other programs' values and a
 // type without a key, this version's association and an older one's, each
 // cut short and repeated. The rest runs the same code in the 64-bit build.
-const bool everyCase = sizeof(void*) == 8;
 const int sequenceCount = everyCase ? static_cast<int>(std::size(sequences)) : 3;
 const int stateCount = everyCase ? static_cast<int>(StartStates().size()) : 3;
 
@@ -67,21 +68,36 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
     const Sequence& sequence = sequences[std::get<1>(GetParam())];
     SCOPED_TRACE(std::string(state.name) + ", " + Utf8(sequence.cut) + " cut short, then " + Utf8(sequence.next));
 
-    // Where the two runs end when neither is cut short, and where the next
-    // one ends alone, as it does for a type the cut run had not touched yet.
+    // Where the two runs end when neither is cut short, that the finished
+    // request run again changes nothing, and where the next run ends alone,
+    // as it does for a type the cut run had not touched yet.
+    struct NextRun {
+        SeamedRun run;
+        std::string after;
+    };
     Reset(Entries(state));
     const std::string start = Dump();
+    const std::vector<RegEntry> startEntries = Snapshot();
     const SeamedRun whole = RunSeamed(RootPath(), sequence.cut);
     ASSERT_EQ(0, whole.exitCode) << whole.output;
     ASSERT_GE(whole.changes, 0) << whole.output;
     CheckWhole(state);
     const std::vector<RegEntry> wholeEnd = Snapshot();
+    const NextRun wholeRun{whole, Dump()};
     ASSERT_EQ(0, RunSeamed(RootPath(), sequence.next).exitCode);
     const std::string end = Dump();
     EXPECT_EQ(std::string::npos, end.find("glyphix4.unfinished")) << end;
-    Reset(Entries(state));
-    ASSERT_EQ(0, RunSeamed(RootPath(), sequence.next).exitCode);
-    const std::string nextAlone = Dump();
+    const SeamedRun again = RunSeamed(RootPath(), sequence.next);
+    EXPECT_EQ(0, again.exitCode) << again.output;
+    EXPECT_EQ(end, Dump()) << "after a second run";
+    NextRun alone = wholeRun;
+    if (std::wstring(sequence.cut) != sequence.next) {
+        Reset(Entries(state));
+        alone.run = RunSeamed(RootPath(), sequence.next);
+        ASSERT_EQ(0, alone.run.exitCode) << alone.run.output;
+        alone.after = Dump();
+    }
+    const std::string& nextAlone = alone.after;
 
     // The registry at each point, as the run is about to make the change.
     Reset(Entries(state));
@@ -116,28 +132,29 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
     }
 
     // The next run from each point; one for each distinct registry.
-    struct NextRun {
-        SeamedRun run;
-        std::string after;
-    };
     std::vector<NextRun> nextRuns(points.size());
     int distinct = 0;
     for (int endAt = 1; endAt <= whole.changes; ++endAt) {
         const auto point = static_cast<size_t>(endAt - 1);
         const auto alike = static_cast<size_t>(std::find(points.begin(), points.end(), points[point]) - points.begin());
+        const bool asAtTheStart = points[point] == startEntries;
         SCOPED_TRACE("ended at change " + std::to_string(endAt) + " of " + std::to_string(whole.changes) +
-                     (alike == point ? "" : ", which leaves the registry as at change " + std::to_string(alike + 1)));
+                     (alike == point ? "" : ", which leaves the registry as at change " + std::to_string(alike + 1)) +
+                     (asAtTheStart ? ", as at the start" : ""));
         Reset(points[point]);
         CheckWhole(state);
         const std::string afterCut = Dump();
 
         if (alike == point) {
             ++distinct;
-            nextRuns[point].run = RunSeamed(RootPath(), sequence.next);
-            nextRuns[point].after = Dump();
+            if (!asAtTheStart) {
+                nextRuns[point].run = RunSeamed(RootPath(), sequence.next);
+                nextRuns[point].after = Dump();
+            }
         }
-        const SeamedRun& next = nextRuns[alike].run;
-        const std::string& after = nextRuns[alike].after;
+        const NextRun& nextRun = asAtTheStart ? alone : nextRuns[alike];
+        const SeamedRun& next = nextRun.run;
+        const std::string& after = nextRun.after;
         EXPECT_EQ(0, next.exitCode) << next.output;
         EXPECT_EQ(std::string::npos, after.find("glyphix4.unfinished")) << after;
         for (const ZFileType& type : managedFileTypes) {
@@ -152,14 +169,6 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
     // The figures, for the record.
     printf("%s, %ls: %d registry changes, each a point at which the run was ended; %d distinct registries there\n",
            state.name, sequence.cut, whole.changes, distinct);
-
-    // Run again, the finished request changes nothing.
-    Reset(Entries(state));
-    ASSERT_EQ(0, RunSeamed(RootPath(), sequence.cut).exitCode);
-    ASSERT_EQ(0, RunSeamed(RootPath(), sequence.next).exitCode);
-    const SeamedRun again = RunSeamed(RootPath(), sequence.next);
-    EXPECT_EQ(0, again.exitCode) << again.output;
-    EXPECT_EQ(end, Dump()) << "after a second run";
 }
 
 INSTANTIATE_TEST_SUITE_P(StatesAndRequests, InterruptionTest,

@@ -21,6 +21,11 @@ struct TypeStart {
     std::vector<RegEntry> others;
 };
 
+// The 64-bit build runs every case of the matrices of runs; the 32-bit one,
+// whose programs run under emulation here at several times the cost of each
+// of their many runs, runs the few that each matrix names.
+constexpr bool everyCase = sizeof(void*) == 8;
+
 struct StartState {
     const char* name;
     std::array<TypeStart, managedTypeCount> types;

@@ -132,6 +132,9 @@ TEST(DispatchTest, DestroyOfTheMainWindowAloneEndsTheLoop)
             mainObject.CreateEx(BoundClassName(), L"main", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr, nullptr));
         ScopedWindow mainWindow(mainObject.GetHandle());
         ASSERT_TRUE(object.CreateEx(BoundClassName(), L"other", WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr, nullptr));
+        // The window left standing goes before its object, which must not
+        // die while bound.
+        ScopedWindow window(object.GetHandle());
         application->SetMainWindow(&mainObject);
 
         EXPECT_TRUE((isMain ? mainObject : object).Destroy());
