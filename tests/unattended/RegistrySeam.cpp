@@ -13,7 +13,7 @@
 //                               and with GLYPHASSOC_SEAM_PAUSE_EACH=1 before
 //                               every change after it too;
 //   GLYPHASSOC_SEAM_FAIL_AT=k   it fails there as GLYPHASSOC_SEAM_FAILURE
-//                               says: "throw", "abort" or "fault".
+//                               says (FailureSeam.h).
 // The association mutex is the scratch key's own, so that runs on other
 // scratch keys never wait for one another. Before the run waits for it, it
 // sets <events>.waiting; GLYPHASSOC_SEAM_LOCK_WAIT=ms shortens that wait.
@@ -27,6 +27,7 @@
 #include <stdlib.h>
 #include <wchar.h>
 
+#include "FailureSeam.h"
 #include "HelperOutput.h"
 #include "ImportPatch.h"
 #include "RegistrySeamCodes.h"
@@ -38,7 +39,6 @@ int endAt = 0;
 int pauseAt = 0;
 bool pauseEach = false;
 int failAt = 0;
-wchar_t failure[16] = {};
 wchar_t events[256] = {};
 wchar_t root[512] = {};
 DWORD lockWait = 0; // 0: the program's own
@@ -82,19 +82,6 @@ void WaitForGoOn()
     }
 }
 
-void Fail()
-{
-    if (!wcscmp(failure, L"throw"))
-        throw 0;
-    if (!wcscmp(failure, L"abort"))
-        abort();
-    if (!wcscmp(failure, L"fault")) {
-        // Not address 0, which Wine may map for a program started by root.
-        auto* guarded = static_cast<int volatile*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_NOACCESS));
-        *guarded = 1;
-    }
-}
-
 void Change()
 {
     ++changes;
@@ -103,7 +90,7 @@ void Change()
     if (pauseAt && (changes == pauseAt || (pauseEach && changes > pauseAt)))
         WaitForGoOn();
     if (changes == failAt)
-        Fail();
+        FailAsSteered();
 }
 
 // The scratch key's own name for the mutex name; a kernel object's name
@@ -232,7 +219,6 @@ public:
         failAt = Number(L"GLYPHASSOC_SEAM_FAIL_AT");
         lockWait = static_cast<DWORD>(Number(L"GLYPHASSOC_SEAM_LOCK_WAIT"));
         mutexOfAnotherAccount = Number(L"GLYPHASSOC_SEAM_MUTEX_OF_ANOTHER_ACCOUNT") == 1;
-        GetEnvironmentVariableW(L"GLYPHASSOC_SEAM_FAILURE", failure, 16);
         GetEnvironmentVariableW(L"GLYPHASSOC_SEAM_EVENTS", events, 256);
         if (!Wrap("advapi32.dll", "RegCreateKeyExW", realCreateKeyEx, CreateKeyEx) ||
             !Wrap("advapi32.dll", "RegSetValueExW", realSetValueEx, SetValueEx) ||
