@@ -4,6 +4,8 @@
 // SDDL, judged in this process.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <sddl.h>
 
 #include <string>
@@ -55,7 +57,7 @@ std::string SidText(PSID sid)
     LPWSTR text = nullptr;
     if (!ConvertSidToStringSidW(sid, &text))
         return "?";
-    const std::string utf8 = Utf8(text);
+    std::string utf8 = Utf8(text);
     LocalFree(text);
     return utf8;
 }

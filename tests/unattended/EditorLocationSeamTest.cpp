@@ -67,7 +67,7 @@ std::wstring Answers(const std::wstring& file, const std::wstring& folder, const
 SeamedRun RunWithAnswers(const std::wstring& rootPath, const std::wstring& arguments, const std::wstring& answers)
 {
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_SECURITY", answers.c_str());
-    const SeamedRun run = RunSeamed(rootPath, arguments);
+    SeamedRun run = RunSeamed(rootPath, arguments);
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_SECURITY", nullptr);
     return run;
 }
