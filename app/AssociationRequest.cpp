@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "AssociationLock.h"
+#include "EditorLocation.h"
 #include "FileAssociation.h"
 #include "ZString.h"
 
@@ -25,6 +26,7 @@ const char* const lockLines[] = {
     "lock: taken after %lu ms",
     "lock: found abandoned, taken after %lu ms",
     "lock: given up after %lu ms; nothing was changed",
+    "lock: made by an untrusted account; nothing was changed",
 };
 
 void LogLock(const ZAssociationLock& lock, ZRunLog& log)
@@ -33,6 +35,17 @@ void LogLock(const ZAssociationLock& lock, ZRunLog& log)
         log.Line("lock: cannot be taken (error %ls); nothing was changed", ZErrorText(lock.Error()).text);
     else
         log.Line(lockLines[static_cast<int>(lock.Outcome())], lock.WaitedMs());
+}
+
+// Whether the request associates any type: only then does the editor's
+// location matter.
+bool AssociatesAny(const ZAssociationRequest& request)
+{
+    for (const ZTypeChange change : request.changes) {
+        if (change == ZTypeChange::associate)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -46,10 +59,22 @@ bool ZAssociationRequest::IsEmpty() const
     return true;
 }
 
-bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log)
+bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, bool* editorNotSafe)
 {
     if (request.IsEmpty())
         return true;
+    // Checked once for the run; a release never names the editor, so it is
+    // done wherever the editor is.
+    bool editorSafe = true;
+    if (AssociatesAny(request)) {
+        const ZEditorLocation location = CheckEditorLocation(EditorPath());
+        editorSafe = location.safe;
+        if (!editorSafe)
+            log.Line("editor: \"%ls\" is not safe from other users: \"%ls\" %ls; no type is associated",
+                     EditorPath().c_str(), location.object.c_str(), location.reason.c_str());
+    }
+    if (editorNotSafe)
+        *editorNotSafe = !editorSafe;
     // What each type holds is read and changed by one run at a time; a run
     // that cannot have its turn changes nothing.
     const ZAssociationLock lock;
@@ -64,8 +89,9 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log)
         const ZString description(type.descriptionId);
         const bool associate = request.changes[i] == ZTypeChange::associate;
         const ZString before = StateOf(type);
-        const bool done =
-            SetFileAssociation(type.extension, associate, description.c_str(), type.iconIndex, type.progId);
+        const bool refused = associate && !editorSafe;
+        const bool done = !refused && SetFileAssociation(type.extension, associate, description.c_str(),
+                                                         type.iconIndex, type.progId);
         const DWORD error = GetLastError();
         const ZString after = StateOf(type);
         // What was done, as its lead, middle and tail: a failure with its
@@ -75,7 +101,9 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log)
         const char* lead = "released";
         const wchar_t* middle = L"";
         const char* tail = "";
-        if (!done) {
+        if (refused) {
+            lead = "not associated (the editor is not safe from other users)";
+        } else if (!done) {
             lead = associate ? "not associated (error " : "not released (error ";
             middle = errorText.text;
             tail = ")";

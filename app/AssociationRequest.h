@@ -24,4 +24,8 @@ struct ZAssociationRequest {
 // (AssociationLock.h); a run that cannot take it changes nothing and
 // returns false. log gets a line for the mutex and one for each named type:
 // what its extension named before, what was done, and what it names after.
-bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log);
+// A request that associates a type first checks, once, that no account but
+// the trusted ones can replace the editor (EditorLocation.h); where one can,
+// no type is associated, the log says why, and editorNotSafe (when given)
+// is set. Releases are made all the same.
+bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, bool* editorNotSafe = nullptr);

@@ -92,6 +92,8 @@ bool IsSameKeyName(const ZString& name, const wchar_t* keyName)
     return CompareStringOrdinal(name.c_str(), -1, keyName, -1, TRUE) == CSTR_EQUAL;
 }
 
+} // namespace
+
 ZString EditorPath()
 {
     ZApplication* application = GetApplication();
@@ -100,6 +102,8 @@ ZString EditorPath()
     path += editorFileName;
     return path;
 }
+
+namespace {
 
 ZString OpenWithProgIdsOf(const wchar_t* extension)
 {

@@ -18,6 +18,9 @@ constexpr const wchar_t* openWithProgIdsKey = L"OpenWithProgids";
 // The editor's program, expected in the utility's own folder.
 constexpr const wchar_t* editorFileName = L"glyphed.exe";
 
+// The path of the editor's program: editorFileName in the utility's own folder.
+ZString EditorPath();
+
 // The text of a value (null valueName: the default value) of
 // HKEY_CLASSES_ROOT\subKey; empty when the key or value is missing or holds
 // more than 1000 characters. The text ends at its first NUL.

@@ -3,6 +3,7 @@
 #include "AssociationRequest.h"
 #include "FileAssociation.h"
 #include "FileTypes.h"
+#include "resource.h"
 
 bool ZMainDlg::OnInitDialog()
 {
@@ -23,9 +24,15 @@ void ZMainDlg::OnOK()
         const bool checked = IsDlgButtonChecked(handleRef, managedFileTypes[i].checkBoxId) == BST_CHECKED;
         request.changes[i] = checked ? ZTypeChange::associate : ZTypeChange::release;
     }
-    // The dialog reports nothing: a type that could not be changed shows as
-    // it is when the dialog opens next.
+    // A type that could not be changed shows as it is when the dialog opens
+    // next. Only an editor that other users could replace is said at once:
+    // the user asked for associations that were refused, and the fix is
+    // where the editor is installed.
     log.Line("the dialog: OK");
-    ApplyAssociationRequest(request, log);
+    bool editorNotSafe = false;
+    ApplyAssociationRequest(request, log, &editorNotSafe);
+    if (editorNotSafe)
+        MessageBoxW(handleRef, ZString(IDS_EDITOR_NOT_SAFE).c_str(), ZString(IDS_APP_NAME).c_str(),
+                    MB_OK | MB_ICONWARNING);
     ZDialog::OnOK();
 }

@@ -13,7 +13,9 @@ public:
 
     // Sets the boxes from the registry and centres the dialog over its owner.
     bool OnInitDialog() override;
-    // Applies all three boxes, whether changed or not, then ends the dialog with IDOK.
+    // Applies all three boxes, whether changed or not, then ends the dialog
+    // with IDOK. Where the editor could be replaced by other users, no type
+    // is associated, unchecked ones are released, and a message box says so.
     void OnOK() override;
 
 private:

@@ -3,8 +3,9 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <map>
 #include <vector>
+
+#include "ZTable.h"
 
 class ZApplication;
 class ZDialog;
@@ -22,9 +23,9 @@ struct ZProcessTables {
     // deleted. Those made while a window procedure runs go when that call
     // returns (see ZWnd::WindowProcEntry), the others after the loop's pass.
     std::vector<ZObject*> temporaryObjects;
-    std::map<int, ZDialog*> waitingDialogs;
-    std::map<int, ZWnd*> waitingWindows;
-    std::map<HWND, ZWnd*> windowMap;
+    ZTable<int, ZDialog*> waitingDialogs;
+    ZTable<int, ZWnd*> waitingWindows;
+    ZTable<HWND, ZWnd*> windowMap;
 };
 
 // The tables, built on first use. The application's constructor asks for

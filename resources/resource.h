@@ -8,6 +8,7 @@
 #define IDS_ICON_TABLE 105
 #define IDS_ICON_LIBRARY 106
 #define IDS_CURSOR_LIBRARY 107
+#define IDS_EDITOR_NOT_SAFE 108
 
 // The association dialog and its check boxes.
 #define IDD_MAIN 101

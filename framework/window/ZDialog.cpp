@@ -28,13 +28,7 @@ ZDialog::~ZDialog()
 {
     // A dialog still waiting for its first message must not be bound after
     // the object is gone.
-    std::map<int, ZDialog*>& waiting = ProcessTables().waitingDialogs;
-    for (auto entry = waiting.begin(); entry != waiting.end();) {
-        if (entry->second == this)
-            entry = waiting.erase(entry);
-        else
-            ++entry;
-    }
+    ProcessTables().waitingDialogs.EraseValue(this);
 }
 
 bool ZDialog::Create(LPCWSTR, LPCWSTR, DWORD, DWORD, int, int, int, int, HWND, HMENU, LPVOID)
@@ -66,7 +60,7 @@ void ZDialog::RegisterWaitingDialog()
 {
     if (dialogSequence == 0xFFFF)
         dialogSequence = 0;
-    ProcessTables().waitingDialogs[dialogSequence] = this;
+    ProcessTables().waitingDialogs.Set(dialogSequence, this);
 }
 
 INT_PTR ZDialog::DoModal(LPARAM initParam)
@@ -152,13 +146,13 @@ INT_PTR CALLBACK ZDialog::DialogProcEntry(HWND window, UINT message, WPARAM wPar
         return FALSE;
     }
 
-    std::map<int, ZDialog*>& waiting = ProcessTables().waitingDialogs;
-    const auto entry = waiting.find(dialogSequence);
-    if (entry == waiting.end() || entry->second->handleRef)
+    ZTable<int, ZDialog*>& waiting = ProcessTables().waitingDialogs;
+    ZDialog* const* entry = waiting.Find(dialogSequence);
+    if (!entry || (*entry)->handleRef)
         return FALSE;
 
-    ZDialog* dialog = entry->second;
-    waiting.erase(entry);
+    ZDialog* dialog = *entry;
+    waiting.Erase(dialogSequence);
     dialog->handleRef = window;
     dialog->Subclass();
     const LRESULT result = dialog->WindowProc(message, wParam, lParam);

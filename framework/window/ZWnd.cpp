@@ -104,7 +104,7 @@ bool ZWnd::Create(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD exSt
 bool ZWnd::CreateEx(LPCWSTR className, LPCWSTR windowName, DWORD style, DWORD exStyle, int x, int y, int width,
                     int height, HWND parent, HMENU menu, LPVOID param)
 {
-    ProcessTables().waitingWindows[windowSequence] = this;
+    ProcessTables().waitingWindows.Set(windowSequence, this);
     CreationRun creation(this);
     try {
         const HWND window = CreateWindowExW(exStyle, className, windowName, style, x, y, width, height, parent, menu,
@@ -144,7 +144,7 @@ bool ZWnd::Subclass()
         return bound == this;
     if (!PreSubclass())
         return false;
-    ProcessTables().waitingWindows[windowSequence] = this;
+    ProcessTables().waitingWindows.Set(windowSequence, this);
     prevWndProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(handleRef, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProcEntry)));
     WindowProcEntry(handleRef, WM_NULL, 0, 0);
@@ -237,12 +237,12 @@ LRESULT ZWnd::EnterWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     ZWnd* object = LookupWindow(window);
     if (!object) {
         ZProcessTables& tables = ProcessTables();
-        const auto waiting = tables.waitingWindows.find(windowSequence);
-        if (waiting == tables.waitingWindows.end())
+        ZWnd* const* waiting = tables.waitingWindows.Find(windowSequence);
+        if (!waiting)
             return DefWindowProcW(window, message, wParam, lParam);
-        object = waiting->second;
-        tables.waitingWindows.erase(waiting);
-        tables.windowMap[window] = object;
+        object = *waiting;
+        tables.waitingWindows.Erase(windowSequence);
+        tables.windowMap.Set(window, object);
         if (++windowSequence == windowSequenceEnd)
             windowSequence = 0;
     }
@@ -260,9 +260,8 @@ ZWnd* ZWnd::LookupWindow(HWND window)
 {
     if (!window)
         return nullptr;
-    const std::map<HWND, ZWnd*>& windowMap = ProcessTables().windowMap;
-    const auto found = windowMap.find(window);
-    return found == windowMap.end() ? nullptr : found->second;
+    ZWnd* const* found = ProcessTables().windowMap.Find(window);
+    return found ? *found : nullptr;
 }
 
 ZWnd* ZWnd::WindowFromHandle(HWND window)
@@ -300,13 +299,7 @@ ZDC* ZWnd::DCFromHandle(HDC dc)
 
 void ZWnd::ForgetWaiting(ZWnd* window)
 {
-    std::map<int, ZWnd*>& waiting = ProcessTables().waitingWindows;
-    for (auto entry = waiting.begin(); entry != waiting.end();) {
-        if (entry->second == window)
-            entry = waiting.erase(entry);
-        else
-            ++entry;
-    }
+    ProcessTables().waitingWindows.EraseValue(window);
 }
 
 bool ZWnd::IsBound() const
@@ -316,9 +309,9 @@ bool ZWnd::IsBound() const
 
 void ZWnd::RemoveBinding(HWND window)
 {
-    std::map<HWND, ZWnd*>& windowMap = ProcessTables().windowMap;
-    const auto found = windowMap.find(window);
+    ZTable<HWND, ZWnd*>& windowMap = ProcessTables().windowMap;
+    ZWnd* const* found = windowMap.Find(window);
     // Another object's entry for the same handle is not ours to end.
-    if (found != windowMap.end() && found->second == this)
-        windowMap.erase(found);
+    if (found && *found == this)
+        windowMap.Erase(window);
 }

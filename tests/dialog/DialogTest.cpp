@@ -170,7 +170,7 @@ TEST(DialogTest, MissingTemplateRunsNothing)
     EXPECT_EQ(0, dialog.DoModal(0));
     EXPECT_FALSE(dialog.CreateModeless(0));
     EXPECT_EQ(nullptr, dialog.Window());
-    EXPECT_TRUE(ProcessTables().waitingDialogs.empty()) << "nothing is left waiting";
+    EXPECT_TRUE(ProcessTables().waitingDialogs.Empty()) << "nothing is left waiting";
 }
 
 TEST(DialogTest, ModelessRunEndsByDestroyingItsWindow)
@@ -198,7 +198,7 @@ TEST(DialogTest, StartingAnObjectThatHoldsAWindowIsRefused)
     // Running: a second start would show a dialog no object is bound to.
     EXPECT_FALSE(dialog.CreateModeless(0));
     EXPECT_EQ(-1, dialog.DoModal(0));
-    EXPECT_TRUE(ProcessTables().waitingDialogs.empty());
+    EXPECT_TRUE(ProcessTables().waitingDialogs.Empty());
 
     // Ended: still refused until the object lets go of the old handle.
     dialog.EndDialog(0);
@@ -248,7 +248,7 @@ TEST(DialogTest, CreateAndCreateExRefuse)
     RecordingDialog dialog(nullptr, IDD_TEST_WITH_FONT);
     EXPECT_FALSE(dialog.Create(L"STATIC", L"", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
     EXPECT_FALSE(dialog.CreateEx(L"STATIC", L"", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
-    EXPECT_TRUE(ProcessTables().waitingWindows.empty());
+    EXPECT_TRUE(ProcessTables().waitingWindows.Empty());
 }
 
 TEST(DialogTest, DialogProcedureWithNothingWaitingDoesNothing)

@@ -3,6 +3,9 @@
 // registry, and the one shell notification after OK.
 #include <gtest/gtest.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <string>
 
 #include "AssociationLock.h"
@@ -11,6 +14,7 @@
 #include "ScriptedDialog.h"
 #include "ShellNotifications.h"
 #include "ZMainDlg.h"
+#include "ZString.h"
 #include "resource.h"
 
 namespace {
@@ -217,6 +221,110 @@ TEST_F(MainDlgTest, TheMutexIsHeldWhileOkAppliesTheBoxesAndNeverWhileTheDialogWa
     EXPECT_FALSE(MutexWatch::held) << "still held after OK";
     EXPECT_GT(MutexWatch::changesHeld, 0);
     EXPECT_EQ(0, MutexWatch::changesFree) << "values written without the mutex";
+}
+
+// The dialog's process as Windows shows it where it keeps each file's
+// security: every object on the editor's path answers with sddl, the process
+// does not find Wine, and the message boxes of OK are counted, not shown.
+class EditorSecurity {
+public:
+    explicit EditorSecurity(const wchar_t* sddl)
+    {
+        answer = sddl;
+        boxes = 0;
+        Patch("kernel32.dll", "GetProcAddress", realGetProcAddress, OffWine);
+        Patch("advapi32.dll", "GetNamedSecurityInfoW", realGetNamedSecurity, Answer);
+        Patch("user32.dll", "MessageBoxW", realMessageBox, CountBox);
+    }
+    ~EditorSecurity()
+    {
+        ReplaceImport("kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(realGetProcAddress));
+        ReplaceImport("advapi32.dll", "GetNamedSecurityInfoW", reinterpret_cast<void*>(realGetNamedSecurity));
+        ReplaceImport("user32.dll", "MessageBoxW", reinterpret_cast<void*>(realMessageBox));
+    }
+    EditorSecurity(const EditorSecurity&) = delete;
+    EditorSecurity& operator=(const EditorSecurity&) = delete;
+
+    bool IsPatched() const { return realGetProcAddress && realGetNamedSecurity && realMessageBox; }
+
+    static inline int boxes = 0;
+    static inline HWND boxOwner = nullptr;
+    static inline std::wstring boxText;
+
+private:
+    template <typename Function>
+    static void Patch(const char* dll, const char* name, Function*& real, Function* wrapper)
+    {
+        real = reinterpret_cast<Function*>(ReplaceImport(dll, name, reinterpret_cast<void*>(wrapper)));
+    }
+
+    static FARPROC WINAPI OffWine(HMODULE module, LPCSTR name)
+    {
+        if (HIWORD(reinterpret_cast<ULONG_PTR>(name)) && !strcmp(name, "wine_get_version"))
+            return nullptr;
+        return realGetProcAddress(module, name);
+    }
+    static DWORD WINAPI Answer(LPCWSTR, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID* owner, PSID*, PACL* dacl, PACL*,
+                               PSECURITY_DESCRIPTOR* descriptor)
+    {
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(answer, SDDL_REVISION_1, descriptor, nullptr))
+            return GetLastError();
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
+        GetSecurityDescriptorDacl(*descriptor, &present, dacl, &defaulted);
+        return ERROR_SUCCESS;
+    }
+    static int WINAPI CountBox(HWND owner, LPCWSTR text, LPCWSTR, UINT)
+    {
+        ++boxes;
+        boxOwner = owner;
+        boxText = text;
+        return IDOK;
+    }
+
+    static inline const wchar_t* answer = nullptr;
+    static inline decltype(&GetProcAddress) realGetProcAddress = nullptr;
+    static inline decltype(&GetNamedSecurityInfoW) realGetNamedSecurity = nullptr;
+    static inline decltype(&MessageBoxW) realMessageBox = nullptr;
+};
+
+TEST_F(MainDlgTest, OkWithAnEditorThatOtherUsersCanReplaceAssociatesNothingAndSaysSo)
+{
+    struct Row {
+        const char* name;
+        const wchar_t* sddl; // of every object on the editor's path
+        bool refused;
+    } rows[] = {
+        {"only administrators may change it", L"O:BAD:(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200a9;;;BU)", false},
+        {"Users may modify it", L"O:BAD:(A;;FA;;;BA)(A;;0x1301bf;;;BU)", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset(std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")} + ProductAssociation(cur));
+        const EditorSecurity security(row.sddl);
+        ASSERT_TRUE(security.IsPatched());
+        HWND shown = nullptr;
+        MainDialog dialog(nullptr, IDD_MAIN, noRecord);
+        dialog.script = [&](HWND window) {
+            shown = window;
+            CheckDlgButton(window, ico.checkBoxId, BST_CHECKED);
+            CheckDlgButton(window, cur.checkBoxId, BST_UNCHECKED);
+            Click(window, IDOK);
+        };
+        EXPECT_EQ(IDOK, dialog.DoModal(0));
+        // The unchecked type is released either way.
+        const std::vector<RegEntry> expected =
+            row.refused ? std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")}
+                        : std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} +
+                              ProductAssociation(ico);
+        EXPECT_EQ(DumpEntries(expected), Dump());
+        EXPECT_EQ(row.refused ? 1 : 0, EditorSecurity::boxes);
+        if (row.refused) {
+            EXPECT_EQ(shown, EditorSecurity::boxOwner) << "the box belongs to the dialog";
+            EXPECT_EQ(ZString(IDS_EDITOR_NOT_SAFE).c_str(), EditorSecurity::boxText);
+        }
+    }
 }
 
 TEST_F(MainDlgTest, TheFirstBoxHasTheFocus)

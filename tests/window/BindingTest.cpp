@@ -43,7 +43,7 @@ template <typename Table>
 bool Names(const Table& table, const ZWnd* object)
 {
     for (const auto& entry : table) {
-        if (entry.second == object)
+        if (entry.value == object)
             return true;
     }
     return false;
@@ -56,7 +56,7 @@ bool IsWaiting(const ZWnd* object)
 
 TEST(BindingTest, WindowNeitherBoundNorAwaitedGetsDefWindowProc)
 {
-    ASSERT_TRUE(ProcessTables().waitingWindows.empty());
+    ASSERT_TRUE(ProcessTables().waitingWindows.Empty());
     // A window of the class made past CreateEx: nothing waits for it.
     ScopedWindow unbound(CreateWindowExW(0, BoundClassName(), L"unbound", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                          GetModuleHandleW(nullptr), nullptr));
@@ -258,7 +258,9 @@ TEST(BindingTest, SecondRegistrationReplacesTheWaitingObject)
     Exposed first;
     ASSERT_TRUE(first.CreateEx(L"STATIC", L"foreign", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
     EXPECT_EQ(nullptr, first.GetHandle());
-    EXPECT_EQ(&first, ProcessTables().waitingWindows[windowSequence]);
+    ZWnd* const* waiting = ProcessTables().waitingWindows.Find(windowSequence);
+    ASSERT_NE(nullptr, waiting);
+    EXPECT_EQ(&first, *waiting);
 
     ScopedWindow window(CreateTarget());
     Exposed second;
@@ -268,7 +270,7 @@ TEST(BindingTest, SecondRegistrationReplacesTheWaitingObject)
     EXPECT_EQ(&second, ZWnd::LookupWindow(window.Get()));
     EXPECT_EQ(nullptr, first.GetHandle());
     EXPECT_EQ(0, first.windowProcCalls);
-    EXPECT_TRUE(ProcessTables().waitingWindows.empty());
+    EXPECT_TRUE(ProcessTables().waitingWindows.Empty());
     second.Detach();
 }
 
@@ -279,7 +281,7 @@ TEST(BindingTest, DestroyedObjectNoLongerWaits)
         ASSERT_TRUE(waiting.CreateEx(L"STATIC", L"", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
         ASSERT_TRUE(IsWaiting(&waiting));
     }
-    EXPECT_TRUE(ProcessTables().waitingWindows.empty());
+    EXPECT_TRUE(ProcessTables().waitingWindows.Empty());
     // The next unbound window of the class binds nothing.
     ScopedWindow unbound(CreateWindowExW(0, BoundClassName(), L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                          GetModuleHandleW(nullptr), nullptr));
@@ -355,9 +357,9 @@ TEST(BindingTest, UnsubclassWithoutSubclassChangesNothing)
     ScopedWindow window(CreateTarget());
     ZWnd attached;
     ASSERT_TRUE(attached.Attach(window.Get()));
-    const std::size_t bindings = ProcessTables().windowMap.size();
+    const std::size_t bindings = ProcessTables().windowMap.Size();
     EXPECT_EQ(nullptr, attached.Unsubclass());
-    EXPECT_EQ(bindings, ProcessTables().windowMap.size());
+    EXPECT_EQ(bindings, ProcessTables().windowMap.Size());
 
     ZWnd created;
     ASSERT_TRUE(created.CreateEx(BoundClassName(), L"", WS_POPUP, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr));
@@ -391,7 +393,7 @@ TEST(BindingTest, TemporaryObjectsForHandles)
     EXPECT_EQ(unboundWindow.Get(), first->GetHandle());
     EXPECT_EQ(unboundWindow.Get(), second->GetHandle());
     EXPECT_EQ(nullptr, ZWnd::LookupWindow(unboundWindow.Get()));
-    EXPECT_EQ(0u, ProcessTables().windowMap.count(unboundWindow.Get()));
+    EXPECT_EQ(nullptr, ProcessTables().windowMap.Find(unboundWindow.Get()));
     EXPECT_EQ(reinterpret_cast<LONG_PTR>(TargetProc()), ProcedureOf(unboundWindow.Get())) << "never subclassed";
 
     ZWnd* notWindow = ZWnd::WindowFromHandle(NotAWindow());

@@ -1,0 +1,187 @@
+#include "EditorLocation.h"
+
+#include <aclapi.h>
+#include <string.h>
+
+#include "RunLog.h"
+
+namespace {
+
+// A SID of up to six sub-authorities, laid out as Windows lays out a SID.
+struct KnownSid {
+    BYTE revision;
+    BYTE subAuthorityCount;
+    BYTE authority[6];
+    DWORD subAuthority[6];
+};
+
+constexpr KnownSid localSystem = {1, 1, {0, 0, 0, 0, 0, 5}, {18}};
+constexpr KnownSid administrators = {1, 2, {0, 0, 0, 0, 0, 5}, {32, 544}};
+constexpr KnownSid trustedInstaller = {
+    1, 6, {0, 0, 0, 0, 0, 5}, {80, 956008885, 3425701886, 2446085189, 1425493291, 2440219718}};
+// An ACE of CREATOR OWNER names no account until it is inherited; one of
+// OWNER RIGHTS grants its rights to the object's owner.
+constexpr KnownSid creatorOwner = {1, 1, {0, 0, 0, 0, 0, 3}, {0}};
+constexpr KnownSid ownerRights = {1, 1, {0, 0, 0, 0, 0, 3}, {4}};
+
+bool Is(PSID sid, const KnownSid& known)
+{
+    const auto* bytes = static_cast<const BYTE*>(sid);
+    return bytes[1] == known.subAuthorityCount && !memcmp(sid, &known, 8 + 4 * known.subAuthorityCount);
+}
+
+bool IsTrusted(PSID sid)
+{
+    return sid && (Is(sid, localSystem) || Is(sid, administrators) || Is(sid, trustedInstaller));
+}
+
+// Taking the object away, or its DACL or owner, counts everywhere; generic
+// all is all of them. Generic write maps to adding and writing data, which
+// count only where the editor is.
+constexpr DWORD replacingRights = DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_ALL | FILE_DELETE_CHILD;
+constexpr DWORD writingRights = FILE_WRITE_DATA | FILE_APPEND_DATA | GENERIC_WRITE; // on a folder: add a file, a folder
+
+// Whether Windows keeps each file's own security. Wine makes it up from the
+// Unix permissions, with the prefix's one account as every object's owner;
+// and there the classes are that account's alone, whom no other one shares.
+bool FileSecurityIsKept()
+{
+    return !GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+}
+
+// The characters of the path's root with its backslash: "C:\",
+// "\\server\share\", or either behind "\\?\" ("\\?\UNC\server\share\").
+int RootLength(const wchar_t* path)
+{
+    int at = 0;
+    int separators = 1;
+    if (path[0] == L'\\' && path[1] == L'\\') {
+        at = 2;
+        separators = 2;
+        if (path[2] == L'?' && path[3] == L'\\') {
+            at = 4;
+            separators = CompareStringOrdinal(path + 4, 4, L"UNC\\", 4, TRUE) == CSTR_EQUAL ? 3 : 1;
+        }
+    }
+    for (; path[at]; ++at) {
+        if (path[at] == L'\\' && --separators == 0)
+            return at + 1;
+    }
+    return at;
+}
+
+ZString SidText(PSID sid)
+{
+    const auto* known = static_cast<const KnownSid*>(sid);
+    const BYTE* authority = known->authority;
+    ZString text;
+    text.Format(L"S-%u-%lu", known->revision,
+                static_cast<unsigned long>(authority[2]) << 24 | authority[3] << 16 | authority[4] << 8 |
+                    authority[5]);
+    for (int i = 0; i < known->subAuthorityCount; ++i)
+        text += ZString().Format(L"-%lu", static_cast<const SID*>(sid)->SubAuthority[i]);
+    return text;
+}
+
+ZString ReasonFor(const ZObjectJudgement& judgement)
+{
+    switch (judgement.exposure) {
+    case ZExposure::owner:
+        return judgement.account ? L"is owned by " + SidText(judgement.account) : ZString(L"has no owner");
+    case ZExposure::allowed:
+        return ZString().Format(L"lets %ls change it (access 0x%08lX)",
+                                judgement.account ? SidText(judgement.account).c_str() : L"any account",
+                                judgement.access);
+    default:
+        return L"has no DACL, so everyone may change it";
+    }
+}
+
+} // namespace
+
+ZObjectJudgement JudgeObjectSecurity(PSID owner, const ACL* dacl, ZPathPart part)
+{
+    ZObjectJudgement judgement;
+    if (!IsTrusted(owner)) {
+        judgement.exposure = ZExposure::owner;
+        judgement.account = owner;
+        return judgement;
+    }
+    if (!dacl) {
+        judgement.exposure = ZExposure::noDacl;
+        return judgement;
+    }
+    const DWORD counted = part == ZPathPart::folderAbove ? replacingRights : replacingRights | writingRights;
+    const BYTE* at = reinterpret_cast<const BYTE*>(dacl + 1);
+    for (WORD i = 0; i < dacl->AceCount; ++i) {
+        const auto* ace = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(at);
+        at += ace->Header.AceSize;
+        // An inherit-only ACE is there for what is made below the object.
+        if (ace->Header.AceFlags & INHERIT_ONLY_ACE)
+            continue;
+        PSID account = nullptr;
+        switch (ace->Header.AceType) {
+        case ACCESS_ALLOWED_ACE_TYPE:
+        case ACCESS_ALLOWED_CALLBACK_ACE_TYPE:
+            account = const_cast<DWORD*>(&ace->SidStart);
+            break;
+        // Object ACEs have no place on files; their account is not read, so
+        // any account counts.
+        case ACCESS_ALLOWED_OBJECT_ACE_TYPE:
+        case ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE:
+            break;
+        default:
+            continue;
+        }
+        const DWORD access = ace->Mask & counted;
+        if (!access || (account && (IsTrusted(account) || Is(account, creatorOwner) || Is(account, ownerRights))))
+            continue;
+        judgement.exposure = ZExposure::allowed;
+        judgement.account = account;
+        judgement.access = access;
+        return judgement;
+    }
+    return judgement;
+}
+
+ZEditorLocation CheckEditorLocation(const ZString& editorPath)
+{
+    ZEditorLocation location;
+    if (!FileSecurityIsKept())
+        return location;
+    // The path is cut in place, one object at a time, up to its root.
+    ZString buffer(editorPath);
+    wchar_t* path = buffer.GetWriteBuffer(0);
+    const int root = RootLength(path);
+    int length = editorPath.GetLength();
+    ZPathPart part = ZPathPart::editorFile;
+    for (;;) {
+        PSID owner = nullptr;
+        PACL dacl = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        const DWORD error =
+            GetNamedSecurityInfoW(path, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                  &owner, nullptr, &dacl, nullptr, &descriptor);
+        if (error != ERROR_SUCCESS) {
+            location.reason = ZString().Format(L"cannot be read (error %ls)", ZErrorText(error).text);
+        } else {
+            const ZObjectJudgement judgement = JudgeObjectSecurity(owner, dacl, part);
+            if (judgement.exposure != ZExposure::none)
+                location.reason = ReasonFor(judgement);
+        }
+        LocalFree(descriptor);
+        if (!location.reason.IsEmpty()) {
+            location.safe = false;
+            location.object = path;
+            return location;
+        }
+        if (length <= root)
+            return location;
+        int cut = length - 1;
+        while (cut > 0 && path[cut] != L'\\')
+            --cut;
+        length = cut < root ? root : cut;
+        path[length] = L'\0';
+        part = part == ZPathPart::editorFile ? ZPathPart::editorFolder : ZPathPart::folderAbove;
+    }
+}

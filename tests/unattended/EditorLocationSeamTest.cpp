@@ -1,0 +1,163 @@
+// The whole utility without its dialog where Windows keeps each file's
+// security: the file security seam answers for the editor's path as Windows
+// would. An editor that another account could replace is associated with
+// no type, and the run says why; releases go on wherever the editor is.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AssociationStates.h"
+#include "FileAssociation.h"
+#include "RegistrySandbox.h"
+#include "SeamedRun.h"
+#include "TestFiles.h"
+#include "TestPrinters.h"
+
+namespace {
+
+const std::wstring backup = backupValueName;
+const ZFileType& ico = managedFileTypes[0];
+const ZFileType& cur = managedFileTypes[1];
+const ZFileType& vtl = managedFileTypes[2];
+
+const RegEntry otherIcon = Sz(L".ico", L"", L"Other.Icon");
+const RegEntry otherCursor = Sz(L".cur", L"", L"Other.Cursor");
+
+// As Windows sets them up below C:\Program Files (see EditorLocationTest).
+const wchar_t safeFile[] = L"O:BAG:SYD:AI(A;ID;FA;;;SY)(A;ID;FA;;;BA)(A;ID;0x1200a9;;;BU)";
+const wchar_t safeFolder[] = L"O:BAG:SYD:AI(A;ID;FA;;;SY)(A;OICIIOID;GA;;;SY)(A;ID;FA;;;BA)(A;OICIIOID;GA;;;BA)"
+                             L"(A;ID;0x1200a9;;;BU)(A;OICIIOID;GXGR;;;BU)(A;OICIIOID;GA;;;CO)";
+// A drive's root, where Authenticated Users may make folders.
+const wchar_t safeAbove[] = L"O:SYG:SYD:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)"
+                            L"(A;OICIIO;SDGXGWGR;;;AU)(A;;LC;;;AU)(A;OICIIO;GA;;;CO)";
+const wchar_t usersModify[] = L"O:BAD:(A;;FA;;;BA)(A;OICI;0x1301bf;;;BU)";
+
+std::vector<RegEntry> AssociatedOver(const ZFileType& type, const RegEntry& previous)
+{
+    return ProductAssociation(type) + std::vector<RegEntry>{Moved(previous, type.extension, backup)};
+}
+
+std::wstring EditorFile()
+{
+    return ProgramFolder() + L"glyphed.exe";
+}
+
+// The editor's folder, without its last backslash, and the one above it.
+std::wstring EditorFolder()
+{
+    const std::wstring folder = ProgramFolder();
+    return folder.substr(0, folder.size() - 1);
+}
+
+std::wstring FolderAbove()
+{
+    const std::wstring folder = EditorFolder();
+    return folder.substr(0, folder.rfind(L'\\'));
+}
+
+// The answers of the seam: the editor's file, its folder, the folder above
+// it, and every other folder.
+std::wstring Answers(const std::wstring& file, const std::wstring& folder, const std::wstring& above)
+{
+    return EditorFile() + L"*" + file + L"|" + EditorFolder() + L"*" + folder + L"|" + FolderAbove() + L"*" +
+           above + L"|*" + safeAbove;
+}
+
+SeamedRun RunWithAnswers(const std::wstring& rootPath, const std::wstring& arguments, const std::wstring& answers)
+{
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_SECURITY", answers.c_str());
+    SeamedRun run = RunSeamed(rootPath, arguments);
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_SECURITY", nullptr);
+    return run;
+}
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class EditorLocationSeamTest : public RegistrySandbox {};
+
+TEST_F(EditorLocationSeamTest, AnEditorOnlyAdministratorsCanChangeIsAssociated)
+{
+    Reset({otherIcon});
+    const SeamedRun run = RunWithAnswers(RootPath(), L"/ASSOCIATE", Answers(safeFile, safeFolder, safeAbove));
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    EXPECT_EQ(DumpEntries(AssociatedOver(ico, otherIcon) + ProductAssociation(cur) + ProductAssociation(vtl)),
+              Dump());
+    // Once for the run, from the file up to the drive's root, each once.
+    EXPECT_EQ(1, Count(run.output, "security asked: " + Utf8(EditorFile()) + "\n")) << run.output;
+    EXPECT_EQ(1, Count(run.output, "security asked: " + Utf8(EditorFolder()) + "\n")) << run.output;
+    EXPECT_EQ(1, Count(run.output, "security asked: " + Utf8(FolderAbove()) + "\n")) << run.output;
+    const std::wstring root = EditorFile().substr(0, 3);
+    EXPECT_EQ(1, Count(run.output, "security asked: " + Utf8(root) + "\n")) << run.output;
+    EXPECT_EQ(Count(Utf8(EditorFile()), "\\") + 1, Count(run.output, "security asked: ")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("editor:")) << run.output;
+}
+
+TEST_F(EditorLocationSeamTest, AnEditorThatOtherAccountsCanReplaceIsAssociatedWithNoType)
+{
+    struct Row {
+        const char* name;
+        std::wstring answers;
+        std::string object; // the object the log names
+        std::string reason;
+    } rows[] = {
+        {"Users may modify the editor's folder", Answers(safeFile, usersModify, safeAbove), Utf8(EditorFolder()),
+         "lets S-1-5-32-545 change it (access 0x00010006)"},
+        {"Authenticated Users may modify a folder above",
+         Answers(safeFile, safeFolder, L"O:BAD:AI(A;OICIID;FA;;;BA)(A;ID;0x1301bf;;;AU)"), Utf8(FolderAbove()),
+         "lets S-1-5-11 change it (access 0x00010000)"},
+        {"Everyone may change the editor's DACL", Answers(L"O:BAD:(A;;FA;;;BA)(A;;WD;;;WD)", safeFolder, safeAbove),
+         Utf8(EditorFile()), "lets S-1-1-0 change it (access 0x00040000)"},
+        {"a standard user owns the editor's folder",
+         Answers(safeFile, L"O:S-1-5-21-1-2-3-1001D:(A;;FA;;;BA)", safeAbove), Utf8(EditorFolder()),
+         "is owned by S-1-5-21-1-2-3-1001"},
+        {"no DACL on a folder above", Answers(safeFile, safeFolder, L"O:BA"), Utf8(FolderAbove()),
+         "has no DACL, so everyone may change it"},
+        {"the editor is missing", Answers(L"error:2", safeFolder, safeAbove), Utf8(EditorFile()),
+         "cannot be read (error 2: "},
+    };
+    const std::vector<RegEntry> start = {otherIcon, otherCursor};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset(start);
+        const SeamedRun run = RunWithAnswers(RootPath(), L"/ASSOCIATE", row.answers);
+        EXPECT_EQ(1, run.exitCode) << run.output;
+        EXPECT_EQ(0, run.changes) << run.output;
+        EXPECT_EQ(DumpEntries(start), Dump());
+        const std::string line = "editor: \"" + Utf8(EditorFile()) + "\" is not safe from other users: \"" +
+                                 row.object + "\" " + row.reason;
+        EXPECT_NE(std::string::npos, run.output.find(line)) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("; no type is associated\r\n")) << run.output;
+        EXPECT_NE(std::string::npos,
+                  run.output.find(".ico: before \"Other.Icon\", not associated (the editor is not safe from "
+                                  "other users), after \"Other.Icon\""))
+            << run.output;
+        EXPECT_EQ(1, Count(run.output, "security asked: " + row.object + "\n")) << run.output;
+    }
+}
+
+TEST_F(EditorLocationSeamTest, ReleasesAreMadeWhereverTheEditorIs)
+{
+    const std::wstring unsafe = Answers(safeFile, usersModify, safeAbove);
+    const std::vector<RegEntry> associated = AssociatedOver(ico, otherIcon) + AssociatedOver(cur, otherCursor);
+
+    Reset(associated);
+    SeamedRun run = RunWithAnswers(RootPath(), L"/RELEASE", unsafe);
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    EXPECT_EQ(DumpEntries({otherIcon, otherCursor}), Dump());
+    EXPECT_EQ(std::string::npos, run.output.find("security asked")) << "a release asks nothing\n" << run.output;
+
+    // Beside a refused association, a release is made all the same.
+    Reset(associated);
+    run = RunWithAnswers(RootPath(), L"/ASSOCIATE:vtl /RELEASE:cur", unsafe);
+    EXPECT_EQ(1, run.exitCode) << run.output;
+    EXPECT_EQ(DumpEntries(AssociatedOver(ico, otherIcon) + std::vector<RegEntry>{otherCursor}), Dump());
+}
+
+} // namespace
