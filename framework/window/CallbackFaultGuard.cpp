@@ -55,6 +55,5 @@ CallbackFaultGuard::~CallbackFaultGuard()
 #else
 
 CallbackFaultGuard::CallbackFaultGuard() = default;
-CallbackFaultGuard::~CallbackFaultGuard() = default;
 
 #endif

@@ -15,7 +15,11 @@
 class CallbackFaultGuard {
 public:
     CallbackFaultGuard();
+#if defined(__i386__)
     ~CallbackFaultGuard();
+#else
+    ~CallbackFaultGuard() = default;
+#endif
     CallbackFaultGuard(const CallbackFaultGuard&) = delete;
     CallbackFaultGuard& operator=(const CallbackFaultGuard&) = delete;
 
