@@ -4,20 +4,6 @@
 
 namespace {
 
-// The head of the thread's chain of handlers, the first field of its
-// information block, which fs addresses in a 32-bit process.
-EXCEPTION_REGISTRATION_RECORD* FirstHandler()
-{
-    EXCEPTION_REGISTRATION_RECORD* first = nullptr;
-    asm volatile("movl %%fs:0, %0" : "=r"(first));
-    return first;
-}
-
-void SetFirstHandler(EXCEPTION_REGISTRATION_RECORD* first)
-{
-    asm volatile("movl %0, %%fs:0" : : "r"(first) : "memory");
-}
-
 EXCEPTION_DISPOSITION NTAPI HandToTheUnhandledFilter(EXCEPTION_RECORD* record, void*, CONTEXT* context, void*)
 {
     // Called again while frames further in are unwound: nothing to do then.
@@ -40,17 +26,7 @@ EXCEPTION_DISPOSITION NTAPI HandToTheUnhandledFilter(EXCEPTION_RECORD* record, v
 
 } // namespace
 
-CallbackFaultGuard::CallbackFaultGuard()
-{
-    registration.Next = FirstHandler();
-    registration.Handler = HandToTheUnhandledFilter;
-    SetFirstHandler(&registration);
-}
-
-CallbackFaultGuard::~CallbackFaultGuard()
-{
-    SetFirstHandler(registration.Next);
-}
+CallbackFaultGuard::CallbackFaultGuard() : registration(HandToTheUnhandledFilter) {}
 
 #else
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <windows.h>
+#include "FrameHandlerRegistration.h"
 
 // Keeps a fault inside a window procedure from returning into the system
 // that called the procedure. While the guard lives, an exception that the
@@ -15,18 +15,11 @@
 class CallbackFaultGuard {
 public:
     CallbackFaultGuard();
-#if defined(__i386__)
-    ~CallbackFaultGuard();
-#else
-    ~CallbackFaultGuard() = default;
-#endif
     CallbackFaultGuard(const CallbackFaultGuard&) = delete;
     CallbackFaultGuard& operator=(const CallbackFaultGuard&) = delete;
 
 #if defined(__i386__)
 private:
-    // A frame-based handler, linked into the thread's chain of them for the
-    // guard's life; the system finds it there, on the stack.
-    EXCEPTION_REGISTRATION_RECORD registration;
+    FrameHandlerRegistration registration;
 #endif
 };

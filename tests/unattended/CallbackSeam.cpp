@@ -13,6 +13,7 @@
 #include "HelperOutput.h"
 #include "ImportPatch.h"
 #include "RegistrySeamCodes.h"
+#include "window/FrameHandlerRegistration.h"
 
 #if defined(__i386__)
 
@@ -31,31 +32,14 @@ EXCEPTION_DISPOSITION NTAPI Swallow(EXCEPTION_RECORD* record, void*, CONTEXT*, v
     __builtin_longjmp(resumeAfterSwallowing, 1);
 }
 
-// The thread's chain of handlers starts at fs:0.
-EXCEPTION_REGISTRATION_RECORD* FirstHandler()
-{
-    EXCEPTION_REGISTRATION_RECORD* first = nullptr;
-    asm volatile("movl %%fs:0, %0" : "=r"(first));
-    return first;
-}
-
-void SetFirstHandler(EXCEPTION_REGISTRATION_RECORD* first)
-{
-    asm volatile("movl %0, %%fs:0" : : "r"(first) : "memory");
-}
-
 INT_PTR WINAPI DialogBoxSwallowing(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent,
                                    DLGPROC procedure, LPARAM parameter)
 {
-    EXCEPTION_REGISTRATION_RECORD registration = {};
-    registration.Next = FirstHandler();
-    registration.Handler = Swallow;
-    SetFirstHandler(&registration);
+    // Its end also drops what the frames abandoned by a swallow left linked.
+    const FrameHandlerRegistration swallowing(Swallow);
     INT_PTR result = -1;
     if (__builtin_setjmp(resumeAfterSwallowing) == 0)
         result = realDialogBox(instance, dialogTemplate, parent, procedure, parameter);
-    // Also drops whatever the abandoned frames left linked.
-    SetFirstHandler(registration.Next);
     return result;
 }
 
