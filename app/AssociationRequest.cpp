@@ -4,6 +4,7 @@
 
 #include "AssociationLock.h"
 #include "FileAssociation.h"
+#include "MachineClasses.h"
 #include "ZString.h"
 
 namespace {
@@ -12,8 +13,8 @@ namespace {
 // default value, and the mark of a change of the utility's that was cut short.
 ZString StateOf(const ZFileType& type)
 {
-    const ZString names = ReadClassesRootValue(type.extension, nullptr);
-    const bool unfinished = !ReadClassesRootValue(type.extension, unfinishedValueName).IsEmpty();
+    const ZString names = ReadClassesValue(type.extension, nullptr);
+    const bool unfinished = !ReadClassesValue(type.extension, unfinishedValueName).IsEmpty();
     const wchar_t* quote = names.IsEmpty() ? L"" : L"\"";
     return ZString().Format(L"%ls%ls%ls%ls", quote, names.IsEmpty() ? L"none" : names.c_str(), quote,
                             unfinished ? L" (unfinished)" : L"");
@@ -50,6 +51,13 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log)
 {
     if (request.IsEmpty())
         return true;
+    // The types are the machine's: a run that cannot open its classes for a
+    // change changes nothing, and writes nowhere else.
+    if (!MachineClasses()) {
+        log.Line("classes: HKEY_LOCAL_MACHINE\\Software\\Classes cannot be opened (error %ls); nothing was changed",
+                 ZErrorText(GetLastError()).text);
+        return false;
+    }
     // What each type holds is read and changed by one run at a time; a run
     // that cannot have its turn changes nothing.
     const ZAssociationLock lock;

@@ -1,5 +1,5 @@
-// The association dialog in this process, with HKEY_CLASSES_ROOT redirected
-// to a scratch key: the boxes it opens with, what OK and Cancel leave in the
+// The association dialog in this process, with the machine's classes
+// redirected to a scratch key: the boxes it opens with, what OK and Cancel leave in the
 // registry, and the one shell notification after OK.
 #include <gtest/gtest.h>
 
