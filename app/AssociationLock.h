@@ -3,9 +3,10 @@
 #include <windows.h>
 
 // The mutex that a run of the utility holds while it reads and changes the
-// managed types. The classes below HKEY_CLASSES_ROOT are shared by the whole
-// machine, every session included, so the name is in the Global namespace.
-// An installer may wait for it too.
+// managed types. The machine's classes are shared by every account and
+// session, so the name is in the Global namespace, and SYSTEM and the
+// Administrators may take it whichever of them made it. An installer may
+// wait for it too.
 constexpr const wchar_t* associationMutexName = L"Global\\Glyphix4.FileAssociations";
 
 // How long a run waits for another to let go of the mutex before it gives up.
@@ -19,6 +20,7 @@ enum class ZLockOutcome {
     takenAfterWaiting,
     takenAbandoned, // from a run that ended while it held it
     givenUp,        // another run kept it for associationLockWaitMs
+    untrusted,      // an account other than SYSTEM, the Administrators or the run's own made it
     failed          // it could not be made or opened
 };
 

@@ -26,6 +26,7 @@ const char* const lockLines[] = {
     "lock: taken after %lu ms",
     "lock: found abandoned, taken after %lu ms",
     "lock: given up after %lu ms; nothing was changed",
+    "lock: made by an untrusted account; nothing was changed",
 };
 
 void LogLock(const ZAssociationLock& lock, ZRunLog& log)

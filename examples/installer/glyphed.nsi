@@ -70,7 +70,9 @@ Var upgrading
 !insertmacro DefineReport "un."
 
 ; Runs glyphassoc.exe from the editor's folder and leaves its exit code in
-; $exitCode, or "none" when the program could not be started. 0: every type
+; $exitCode, or "none" when the program could not be started (as when the
+; setup is not elevated: glyphassoc.exe asks for administrator rights, and
+; Windows then refuses to start it with ERROR_ELEVATION_REQUIRED, 740). 0: every type
 ; is done. 1: some type could not be changed (a key the setup may not
 ; write); the others are done. 2: the request could not be read; nothing was
 ; changed. 3 or any other code: the program failed, and may have changed
@@ -103,7 +105,7 @@ FunctionEnd
 ; files, no uninstaller and no uninstall entry (none is written yet).
 Function UndoFirstInstall
   ${If} $exitCode == "none"
-    Push "glyphassoc.exe could not be started: the file types were not associated, and the editor was not installed."
+    Push "glyphassoc.exe could not be started (Windows refuses with error 740 when the setup is not elevated): the file types were not associated, and the editor was not installed."
   ${ElseIf} $exitCode == 2
     Push "The file types were not associated (glyphassoc.exe exit code 2), and the editor was not installed."
   ${Else}
@@ -157,7 +159,7 @@ Section "Uninstall"
   ; before the files are removed; the removal goes on whatever happens
   !insertmacro RunGlyphassoc "/RELEASE"
   ${If} $exitCode == "none"
-    Push "glyphassoc.exe could not be started: the file types were not released."
+    Push "glyphassoc.exe could not be started (Windows refuses with error 740 when the setup is not elevated): the file types were not released."
     Call un.Report
   ${ElseIf} $exitCode != 0
     Push "Some file types could not be released (glyphassoc.exe exit code $exitCode)."

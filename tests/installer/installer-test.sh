@@ -405,7 +405,7 @@ uninstall missing-uninstall || fail "the uninstaller ended with exit code $?"
 expect_removed "uninstall without glyphassoc.exe"
 expect_state "$installed_state" "the uninstall without glyphassoc.exe changed the types"
 [[ $kind == msi ]] || expect_reported "uninstall without glyphassoc.exe" \
-  "glyphassoc.exe could not be started: the file types were not released."
+  "glyphassoc.exe could not be started (Windows refuses with error 740 when the setup is not elevated): the file types were not released."
 glyphassoc "$work/files/glyphassoc.exe" /RELEASE
 expect_state "$before" "the types are not given back exactly"
 
@@ -431,7 +431,7 @@ if [[ $kind == nsis ]]; then
   # it; a file that is not a program does not start.
   echo "not a program" >"$work/not-a-program"
   for failure in "two:exit code 2:$helpers/installer_key_access.exe:The file types were not associated (glyphassoc.exe exit code 2), and the editor was not installed." \
-                 "broken:no program:$work/not-a-program:glyphassoc.exe could not be started: the file types were not associated, and the editor was not installed."; do
+                 "broken:no program:$work/not-a-program:glyphassoc.exe could not be started (Windows refuses with error 740 when the setup is not elevated): the file types were not associated, and the editor was not installed."; do
     IFS=: read -r name what program report <<<"$failure"
     step "install with a glyphassoc.exe that ends with $what: nothing is installed"
     build "$name" "$version2" "$program"

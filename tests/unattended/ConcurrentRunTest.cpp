@@ -15,6 +15,7 @@
 #include "AssociationLock.h"
 #include "FileAssociation.h"
 #include "RegistrySandbox.h"
+#include "SeamedMutex.h"
 #include "SeamedRun.h"
 #include "StartStates.h"
 #include "TestPrinters.h"
@@ -250,30 +251,187 @@ TEST_F(UnattendedRunTest, ARunThatCannotHaveTheMutexInTimeChangesNothingAndEndsW
     EXPECT_EQ(Dump(), releasedAlone);
 }
 
-// On Windows, a mutex that a service running as LocalSystem made grants an
-// administrator's run only the rights to wait for it and release it, so
-// asking for every right fails (Wine grants them all; the seam shows
-// Windows' answer). The run takes its turn all the same.
-TEST_F(UnattendedRunTest, ARunTakesItsTurnOnTheMutexOfAnotherAccount)
+// The association mutex as another program made it and holds it: an older
+// version's run, or a program that took the name first. Its security is
+// kept where the seam reads it (SeamedMutex.h).
+class HeldMutex {
+public:
+    HeldMutex(const std::wstring& rootPath, const wchar_t* security)
+    {
+        wchar_t scratchName[700];
+        ScratchMutexName(associationMutexName, rootPath.c_str(), scratchName);
+        mutex = CreateMutexW(nullptr, TRUE, scratchName);
+        held = mutex && GetLastError() != ERROR_ALREADY_EXISTS;
+        wchar_t securityName[720];
+        MutexSecurityName(scratchName, securityName);
+        kept = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                  mutexSecurityChars * sizeof(wchar_t), securityName);
+        if (auto* view = static_cast<wchar_t*>(MapViewOfFile(kept, FILE_MAP_WRITE, 0, 0, 0))) {
+            lstrcpynW(view, security, mutexSecurityChars);
+            UnmapViewOfFile(view);
+        }
+    }
+    ~HeldMutex()
+    {
+        Release();
+        CloseHandle(kept);
+        CloseHandle(mutex);
+    }
+    HeldMutex(const HeldMutex&) = delete;
+    HeldMutex& operator=(const HeldMutex&) = delete;
+
+    bool IsHeld() const { return held && kept; }
+    void Release()
+    {
+        if (held)
+            ReleaseMutex(mutex);
+        held = false;
+    }
+
+private:
+    HANDLE mutex = nullptr;
+    HANDLE kept = nullptr;
+    bool held = false;
+};
+
+// The security that the run that made the scratch mutex gave it.
+std::wstring KeptSecurity(const std::wstring& rootPath)
+{
+    wchar_t scratchName[700];
+    ScratchMutexName(associationMutexName, rootPath.c_str(), scratchName);
+    wchar_t securityName[720];
+    MutexSecurityName(scratchName, securityName);
+    std::wstring security;
+    HANDLE kept = OpenFileMappingW(FILE_MAP_READ, FALSE, securityName);
+    if (const auto* view = static_cast<const wchar_t*>(MapViewOfFile(kept, FILE_MAP_READ, 0, 0, 0))) {
+        security = view;
+        UnmapViewOfFile(view);
+    }
+    if (kept)
+        CloseHandle(kept);
+    return security;
+}
+
+// SYSTEM (an installer's service) and an elevated administrator (a setup,
+// or the dialog) change the types on one machine. On Windows the mutex's
+// security decides whether one can open the mutex that the other made:
+// Wine lets every opener in, and the seam shows Windows' answer.
+TEST_F(UnattendedRunTest, LocalSystemAndAnAdministratorTakeTurnsWhicheverMadeTheMutex)
+{
+    const struct {
+        const wchar_t* holder;
+        const wchar_t* waiter;
+    } rows[] = {{L"system", L"administrator"}, {L"administrator", L"system"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(Utf8(row.holder) + " holds the mutex, " + Utf8(row.waiter) + " waits");
+        Reset(Entries(state));
+        SteeredRun first;
+        SeamSteering held;
+        held.pauseAt = 1;
+        held.account = row.holder;
+        ASSERT_TRUE(first.Start(RootPath(), L"/RELEASE", held));
+        ASSERT_TRUE(first.Paused());
+        // Only the two may wait for it and release it, whoever made it.
+        EXPECT_EQ(L"O:" + std::wstring(row.holder == std::wstring(L"system") ? L"SY" : L"BA") +
+                      L"D:P(A;;0x120001;;;SY)(A;;0x120001;;;BA)",
+                  KeptSecurity(RootPath()));
+
+        SteeredRun second;
+        SeamSteering waiting;
+        waiting.account = row.waiter;
+        ASSERT_TRUE(second.Start(RootPath(), L"/ASSOCIATE", waiting));
+        ASSERT_TRUE(second.WaitingForTheMutex());
+        first.GoOn();
+        EXPECT_EQ(0, first.Finish().exitCode);
+        const SeamedRun secondEnd = second.Finish();
+        EXPECT_EQ(0, secondEnd.exitCode) << secondEnd.output;
+        EXPECT_TRUE(Says(secondEnd, "taken after another run")) << secondEnd.output;
+        CheckWhole(Root(), state, Dump());
+    }
+}
+
+// A run of an older version as LocalSystem made the mutex with that
+// account's default security, which grants the Administrators only reading
+// and waiting: an administrator's run asks for no more, and takes its turn.
+TEST_F(UnattendedRunTest, AnAdministratorTakesItsTurnOnTheMutexThatLocalSystemMadeWithItsDefaults)
+{
+    Reset(Entries(state));
+    HeldMutex older(RootPath(), L"O:SYD:(A;;GA;;;SY)(A;;GRGX;;;BA)");
+    ASSERT_TRUE(older.IsHeld());
+    SteeredRun run;
+    SeamSteering administrator;
+    administrator.account = L"administrator";
+    ASSERT_TRUE(run.Start(RootPath(), L"/ASSOCIATE", administrator));
+    ASSERT_TRUE(run.WaitingForTheMutex());
+    older.Release();
+    const SeamedRun end = run.Finish();
+    EXPECT_EQ(0, end.exitCode) << end.output;
+    EXPECT_TRUE(Says(end, "] lock: taken after ")) << end.output;
+}
+
+// A standard user can make a mutex of that name before any run does. The
+// runs never wait for it, which would stop every install and removal for as
+// long as that user holds it, and never share it: they end at once with 1,
+// changing nothing, and say why.
+TEST_F(UnattendedRunTest, AMutexThatAStandardUserMadeIsNeverWaitedFor)
+{
+    const struct {
+        const char* name;
+        const wchar_t* security;
+        const char* line;
+    } rows[] = {
+        {"open to everyone", L"O:S-1-5-21-1004336348-1177238915-682003330-1001D:(A;;GA;;;WD)",
+         "] lock: made by an untrusted account; nothing was changed\r\n"},
+        {"with the program's own security",
+         L"O:S-1-5-21-1004336348-1177238915-682003330-1001D:P(A;;0x120001;;;SY)(A;;0x120001;;;BA)",
+         "] lock: made by an untrusted account; nothing was changed\r\n"},
+        {"shut to the administrators",
+         L"O:S-1-5-21-1004336348-1177238915-682003330-1001D:(A;;GA;;;S-1-5-21-1004336348-1177238915-682003330-"
+         L"1001)",
+         "] lock: cannot be taken (error 5: "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset(Entries(state));
+        const std::string before = Dump();
+        HeldMutex squatted(RootPath(), row.security);
+        ASSERT_TRUE(squatted.IsHeld());
+        for (const wchar_t* account : {L"administrator", L"system"}) {
+            SteeredRun run;
+            SeamSteering steering;
+            steering.account = account;
+            ASSERT_TRUE(run.Start(RootPath(), L"/ASSOCIATE", steering));
+            EXPECT_FALSE(run.WaitingForTheMutex());
+            const SeamedRun end = run.Finish();
+            EXPECT_EQ(exitSomeTypeNotDone, end.exitCode) << end.output;
+            EXPECT_TRUE(Says(end, row.line)) << end.output;
+            EXPECT_TRUE(Says(end, "registry changes: 0")) << end.output;
+        }
+        EXPECT_EQ(before, Dump());
+    }
+}
+
+// The program's own security keeps a standard user from holding the mutex
+// that a run made.
+TEST_F(UnattendedRunTest, AStandardUserCannotTakeTheMutexThatARunMade)
 {
     Reset(Entries(state));
     SteeredRun first;
     SeamSteering held;
     held.pauseAt = 1;
+    held.account = L"administrator";
     ASSERT_TRUE(first.Start(RootPath(), L"/RELEASE", held));
     ASSERT_TRUE(first.Paused());
-
     SteeredRun second;
-    SeamSteering otherAccount;
-    otherAccount.mutexOfAnotherAccount = true;
-    ASSERT_TRUE(second.Start(RootPath(), L"/ASSOCIATE", otherAccount));
-    ASSERT_TRUE(second.WaitingForTheMutex());
+    SeamSteering user;
+    user.account = L"user";
+    ASSERT_TRUE(second.Start(RootPath(), L"/ASSOCIATE", user));
+    EXPECT_FALSE(second.WaitingForTheMutex());
+    const SeamedRun secondEnd = second.Finish();
+    EXPECT_EQ(exitSomeTypeNotDone, secondEnd.exitCode) << secondEnd.output;
+    EXPECT_TRUE(Says(secondEnd, "] lock: cannot be taken (error 5: ")) << secondEnd.output;
     first.GoOn();
     EXPECT_EQ(0, first.Finish().exitCode);
-    const SeamedRun secondEnd = second.Finish();
-    EXPECT_EQ(0, secondEnd.exitCode) << secondEnd.output;
-    EXPECT_TRUE(Says(secondEnd, "taken after another run")) << secondEnd.output;
-    CheckWhole(Root(), state, Dump());
 }
 
 struct WindowSearch {

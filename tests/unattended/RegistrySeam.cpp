@@ -15,14 +15,9 @@
 //                               every change after it too;
 //   GLYPHASSOC_SEAM_FAIL_AT=k   it fails there as GLYPHASSOC_SEAM_FAILURE
 //                               says: "throw", "abort" or "fault".
-// The association mutex is the scratch key's own, so that runs on other
-// scratch keys never wait for one another. Before the run waits for it, it
-// sets <events>.waiting; GLYPHASSOC_SEAM_LOCK_WAIT=ms shortens that wait.
-// GLYPHASSOC_SEAM_EVENTS names <events>. With
-// GLYPHASSOC_SEAM_MUTEX_OF_ANOTHER_ACCOUNT=1 the run meets the mutex as
-// Windows shows one that another account made with its default security (a
-// service running as LocalSystem, beside an administrator): asked for every
-// right on it, CreateMutexW fails with ERROR_ACCESS_DENIED. Wine grants them.
+// The association mutex is the scratch key's own, and with
+// GLYPHASSOC_SEAM_ACCOUNT the run meets it as one account among those of a
+// real machine (MutexSeam.cpp).
 #include <windows.h>
 
 #include <stdlib.h>
@@ -30,6 +25,7 @@
 
 #include "HelperOutput.h"
 #include "ImportPatch.h"
+#include "MutexSeam.h"
 #include "RegistrySeamCodes.h"
 
 namespace {
@@ -42,20 +38,12 @@ int failAt = 0;
 wchar_t failure[16] = {};
 wchar_t events[256] = {};
 wchar_t root[512] = {};
-DWORD lockWait = 0; // 0: the program's own
-HANDLE lock = nullptr;
-wchar_t lockName[128] = {};
-const char* lockTaken = "never";
 
 decltype(&RegCreateKeyExW) realCreateKeyEx = nullptr;
 decltype(&RegSetValueExW) realSetValueEx = nullptr;
 decltype(&RegDeleteValueW) realDeleteValue = nullptr;
 decltype(&RegDeleteKeyW) realDeleteKey = nullptr;
-bool mutexOfAnotherAccount = false;
 
-decltype(&CreateMutexW) realCreateMutex = nullptr;
-decltype(&OpenMutexW) realOpenMutex = nullptr;
-decltype(&WaitForSingleObject) realWaitForSingleObject = nullptr;
 
 // Sets the event <events><suffix>, which the steering test made.
 void Signal(const wchar_t* suffix)
@@ -78,7 +66,7 @@ void WaitForGoOn()
     HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, name);
     Signal(L".paused");
     if (go) {
-        realWaitForSingleObject(go, INFINITE);
+        WaitForSingleObject(go, INFINITE);
         CloseHandle(go);
     }
 }
@@ -105,75 +93,6 @@ void Change()
         WaitForGoOn();
     if (changes == failAt)
         Fail();
-}
-
-// The scratch key's own name for the mutex name; a kernel object's name
-// holds no backslash beyond its namespace's.
-void ScratchMutexName(LPCWSTR name, wchar_t (&scratchName)[700])
-{
-    lstrcpynW(lockName, name, 128);
-    _snwprintf(scratchName, 699, L"%ls.%ls", name, root);
-    scratchName[699] = L'\0';
-    wchar_t* namespaceEnd = wcschr(scratchName, L'\\');
-    for (wchar_t* c = namespaceEnd ? namespaceEnd + 1 : scratchName; *c; ++c) {
-        if (*c == L'\\')
-            *c = L'/';
-    }
-}
-
-HANDLE WINAPI CreateScratchMutex(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name)
-{
-    if (!name)
-        return realCreateMutex(security, initialOwner, name);
-    wchar_t scratchName[700];
-    ScratchMutexName(name, scratchName);
-    if (mutexOfAnotherAccount) {
-        HANDLE existing = realOpenMutex(SYNCHRONIZE, FALSE, scratchName);
-        if (existing) {
-            CloseHandle(existing);
-            SetLastError(ERROR_ACCESS_DENIED);
-            return nullptr;
-        }
-    }
-    lock = realCreateMutex(security, initialOwner, scratchName);
-    return lock;
-}
-
-HANDLE WINAPI OpenScratchMutex(DWORD access, BOOL inherit, LPCWSTR name)
-{
-    wchar_t scratchName[700];
-    ScratchMutexName(name, scratchName);
-    // The rights that the default security of another account's mutex grants.
-    if (mutexOfAnotherAccount && (access & ~static_cast<DWORD>(SYNCHRONIZE | MUTEX_MODIFY_STATE))) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    lock = realOpenMutex(access, inherit, scratchName);
-    return lock;
-}
-
-// Says how the run came to hold the association mutex: at once, after
-// another run let go of it, from a run that ended holding it, or not at all.
-DWORD WINAPI WaitForObject(HANDLE object, DWORD milliseconds)
-{
-    if (object != lock || !lock)
-        return realWaitForSingleObject(object, milliseconds);
-    // The run tries it at once first, and waits only when that fails.
-    if (milliseconds == 0) {
-        const DWORD result = realWaitForSingleObject(object, 0);
-        if (result == WAIT_OBJECT_0)
-            lockTaken = "at once";
-        if (result == WAIT_ABANDONED)
-            lockTaken = "abandoned";
-        return result;
-    }
-    Signal(L".waiting");
-    const DWORD result = realWaitForSingleObject(object, lockWait ? lockWait : milliseconds);
-    if (result == WAIT_OBJECT_0)
-        lockTaken = "after another run";
-    if (result == WAIT_ABANDONED)
-        lockTaken = "abandoned";
-    return result;
 }
 
 LSTATUS WINAPI CreateKeyEx(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
@@ -231,8 +150,6 @@ public:
         pauseAt = Number(L"GLYPHASSOC_SEAM_PAUSE_AT");
         pauseEach = Number(L"GLYPHASSOC_SEAM_PAUSE_EACH") == 1;
         failAt = Number(L"GLYPHASSOC_SEAM_FAIL_AT");
-        lockWait = static_cast<DWORD>(Number(L"GLYPHASSOC_SEAM_LOCK_WAIT"));
-        mutexOfAnotherAccount = Number(L"GLYPHASSOC_SEAM_MUTEX_OF_ANOTHER_ACCOUNT") == 1;
         GetEnvironmentVariableW(L"GLYPHASSOC_SEAM_FAILURE", failure, 16);
         GetEnvironmentVariableW(L"GLYPHASSOC_SEAM_EVENTS", events, 256);
         if (!Wrap("advapi32.dll", "RegCreateKeyExW", realCreateKeyEx, CreateKeyEx) ||
@@ -240,16 +157,14 @@ public:
             !Wrap("advapi32.dll", "RegDeleteValueW", realDeleteValue, DeleteValue) ||
             !Wrap("advapi32.dll", "RegDeleteKeyW", realDeleteKey, DeleteKey))
             Refuse("a registry function is not called through the import table");
-        if (!Wrap("kernel32.dll", "CreateMutexW", realCreateMutex, CreateScratchMutex) ||
-            !Wrap("kernel32.dll", "OpenMutexW", realOpenMutex, OpenScratchMutex) ||
-            !Wrap("kernel32.dll", "WaitForSingleObject", realWaitForSingleObject, WaitForObject))
-            Refuse("a kernel function is not called through the import table");
+        if (!SeamTheMutex(root, static_cast<DWORD>(Number(L"GLYPHASSOC_SEAM_LOCK_WAIT")), Signal))
+            Refuse("the mutex's functions are not called through the import table, or the account is unknown");
     }
 
     ~RegistrySeam()
     {
         Say("error mode: %u", GetErrorMode());
-        Say("lock: %ls, taken %s", lockName, lockTaken);
+        Say("lock: %ls, taken %s", SeamedLockName(), SeamedLockTaken());
         Say("registry changes: %d", changes);
     }
 

@@ -23,7 +23,7 @@ void SetSteering(const std::wstring& rootPath, const SeamSteering& steering, con
     SetNumber(L"GLYPHASSOC_SEAM_PAUSE_EACH", steering.pauseEach ? 1 : 0);
     SetNumber(L"GLYPHASSOC_SEAM_FAIL_AT", steering.failAt);
     SetNumber(L"GLYPHASSOC_SEAM_LOCK_WAIT", static_cast<long>(steering.lockWaitMs));
-    SetNumber(L"GLYPHASSOC_SEAM_MUTEX_OF_ANOTHER_ACCOUNT", steering.mutexOfAnotherAccount ? 1 : 0);
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_ACCOUNT", steering.account);
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_FAILURE", steering.failure);
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_EVENTS", events.empty() ? nullptr : events.c_str());
 }

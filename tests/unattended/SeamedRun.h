@@ -22,9 +22,10 @@ struct SeamSteering {
     int failAt = 0;         // fails there as failure says
     const wchar_t* failure = nullptr;
     DWORD lockWaitMs = 0;   // 0: the program's own wait for the association mutex
-    // The mutex as Windows shows one that another account made: it cannot
-    // be opened with every right.
-    bool mutexOfAnotherAccount = false;
+    // The account the run is, for the association mutex's security, as
+    // Windows enforces it (see MutexSeam.cpp): "system", "administrator" or
+    // "user"; null: the security as Wine enforces it.
+    const wchar_t* account = nullptr;
 };
 
 // Runs the utility with the registry seam, with arguments behind its name, on
