@@ -5,6 +5,7 @@
 #include "AssociationLock.h"
 #include "EditorLocation.h"
 #include "FileAssociation.h"
+#include "MachineClasses.h"
 #include "ZString.h"
 
 namespace {
@@ -13,8 +14,8 @@ namespace {
 // default value, and the mark of a change of the utility's that was cut short.
 ZString StateOf(const ZFileType& type)
 {
-    const ZString names = ReadClassesRootValue(type.extension, nullptr);
-    const bool unfinished = !ReadClassesRootValue(type.extension, unfinishedValueName).IsEmpty();
+    const ZString names = ReadClassesValue(type.extension, nullptr);
+    const bool unfinished = !ReadClassesValue(type.extension, unfinishedValueName).IsEmpty();
     const wchar_t* quote = names.IsEmpty() ? L"" : L"\"";
     return ZString().Format(L"%ls%ls%ls%ls", quote, names.IsEmpty() ? L"none" : names.c_str(), quote,
                             unfinished ? L" (unfinished)" : L"");
@@ -63,6 +64,13 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
 {
     if (request.IsEmpty())
         return true;
+    // The types are the machine's: a run that cannot open its classes for a
+    // change changes nothing, and writes nowhere else.
+    if (!MachineClasses()) {
+        log.Line("classes: HKEY_LOCAL_MACHINE\\Software\\Classes cannot be opened (error %ls); nothing was changed",
+                 ZErrorText(GetLastError()).text);
+        return false;
+    }
     // Checked once for the run; a release never names the editor, so it is
     // done wherever the editor is.
     bool editorSafe = true;

@@ -4,6 +4,7 @@
 #include <wchar.h>
 
 #include "FileTypes.h"
+#include "MachineClasses.h"
 #include "ProcessState.h"
 #include "RegistryFunctions.h"
 #include "ZApplication.h"
@@ -51,7 +52,7 @@ ZString TextOf(const RegValue& raw)
 StoredValue ReadStoredValue(const wchar_t* subKey, const wchar_t* valueName)
 {
     StoredValue value;
-    if (ReadRegValue(HKEY_CLASSES_ROOT, subKey, valueName, maxValueBytes, value.raw)) {
+    if (ReadRegValue(MachineClasses(), subKey, valueName, maxValueBytes, value.raw)) {
         value.text = TextOf(value.raw);
         return value;
     }
@@ -78,11 +79,11 @@ bool Gone(int deleted)
 // in one step.
 bool DeleteKeyOrValue(const wchar_t* subKey, const wchar_t* valueName)
 {
-    if (DeleteRegKeyIfOnly(HKEY_CLASSES_ROOT, subKey, valueName) || GetLastError() == ERROR_FILE_NOT_FOUND)
+    if (DeleteRegKeyIfOnly(MachineClasses(), subKey, valueName) || GetLastError() == ERROR_FILE_NOT_FOUND)
         return true;
     if (GetLastError() != ERROR_DIR_NOT_EMPTY)
         return false;
-    return Gone(DeleteRegValue(HKEY_CLASSES_ROOT, subKey, valueName));
+    return Gone(DeleteRegValue(MachineClasses(), subKey, valueName));
 }
 
 // Registry key names are not case-sensitive: "glyphix4.icon" opens the key
@@ -140,7 +141,7 @@ Unfinished ReadUnfinished(const wchar_t* extension)
 
 bool MarkUnfinished(const wchar_t* extension, const wchar_t* mark)
 {
-    return WriteRegString(HKEY_CLASSES_ROOT, extension, unfinishedValueName, mark) != 0;
+    return WriteRegString(MachineClasses(), extension, unfinishedValueName, mark) != 0;
 }
 
 // Where a per-user choice overrides the extension's default value, the
@@ -151,7 +152,7 @@ bool AddOpenWithEntry(const wchar_t* extension, const wchar_t* progId)
     const ZString key = OpenWithProgIdsOf(extension);
     switch (ReadStoredValue(key.c_str(), progId).state) {
     case ValueState::missing:
-        return WriteRegValue(HKEY_CLASSES_ROOT, key.c_str(), progId, RegValue{REG_NONE, {}}) != 0;
+        return WriteRegValue(MachineClasses(), key.c_str(), progId, RegValue{REG_NONE, {}}) != 0;
     case ValueState::unreadable:
         return false;
     default:
@@ -170,7 +171,7 @@ bool RemoveOpenWithEntry(const wchar_t* extension, const wchar_t* progId)
         return false;
     if (entry != ValueState::missing)
         return DeleteKeyOrValue(key.c_str(), progId);
-    return DeleteRegKeyIfOnly(HKEY_CLASSES_ROOT, key.c_str(), progId) || GetLastError() == ERROR_FILE_NOT_FOUND ||
+    return DeleteRegKeyIfOnly(MachineClasses(), key.c_str(), progId) || GetLastError() == ERROR_FILE_NOT_FOUND ||
            GetLastError() == ERROR_DIR_NOT_EMPTY;
 }
 
@@ -183,9 +184,9 @@ bool WriteProgIdKey(const wchar_t* progId, const wchar_t* description, int iconI
     ZString icon(L"%1");
     if (iconIndex != fileIsItsOwnIcon)
         icon = editorPath + ZString().Format(L",%d", iconIndex);
-    return WriteRegString(HKEY_CLASSES_ROOT, progId, nullptr, description) &&
-           WriteRegString(HKEY_CLASSES_ROOT, (progIdKey + L"\\DefaultIcon").c_str(), nullptr, icon.c_str()) &&
-           WriteRegString(HKEY_CLASSES_ROOT, (progIdKey + L"\\shell\\open\\command").c_str(), nullptr,
+    return WriteRegString(MachineClasses(), progId, nullptr, description) &&
+           WriteRegString(MachineClasses(), (progIdKey + L"\\DefaultIcon").c_str(), nullptr, icon.c_str()) &&
+           WriteRegString(MachineClasses(), (progIdKey + L"\\shell\\open\\command").c_str(), nullptr,
                           OpenCommandFor(editorPath).c_str());
 }
 
@@ -202,10 +203,10 @@ bool Associate(const wchar_t* extension, const wchar_t* description, int iconInd
     if (!MarkUnfinished(extension, associationMark) || !WriteProgIdKey(progId, description, iconIndex))
         return false;
     if (current.state == ValueState::read && !current.Names(progId) &&
-        !WriteRegValue(HKEY_CLASSES_ROOT, extension, backupValueName, current.raw))
+        !WriteRegValue(MachineClasses(), extension, backupValueName, current.raw))
         return false;
-    return WriteRegString(HKEY_CLASSES_ROOT, extension, nullptr, progId) && AddOpenWithEntry(extension, progId) &&
-           Gone(DeleteRegValue(HKEY_CLASSES_ROOT, extension, unfinishedValueName));
+    return WriteRegString(MachineClasses(), extension, nullptr, progId) && AddOpenWithEntry(extension, progId) &&
+           Gone(DeleteRegValue(MachineClasses(), extension, unfinishedValueName));
 }
 
 // Puts the value that the extension named before back, exactly, or removes
@@ -219,8 +220,8 @@ bool GiveBackPreviousValue(const wchar_t* extension)
     if (!MarkUnfinished(extension, releaseMark))
         return false;
     const bool given = backup.state == ValueState::read
-                           ? WriteRegValue(HKEY_CLASSES_ROOT, extension, nullptr, backup.raw)
-                           : Gone(DeleteRegValue(HKEY_CLASSES_ROOT, extension, nullptr));
+                           ? WriteRegValue(MachineClasses(), extension, nullptr, backup.raw)
+                           : Gone(DeleteRegValue(MachineClasses(), extension, nullptr));
     return given && MarkUnfinished(extension, releaseGaveBackMark);
 }
 
@@ -234,14 +235,14 @@ bool RemoveEditorEntries(const wchar_t* extension, const wchar_t* progId)
     const StoredValue backup = ReadStoredValue(extension, backupValueName);
     if (current.state == ValueState::unreadable || backup.state == ValueState::unreadable)
         return false;
-    if (backup.SameAs(current) && !Gone(DeleteRegValue(HKEY_CLASSES_ROOT, extension, backupValueName)))
+    if (backup.SameAs(current) && !Gone(DeleteRegValue(MachineClasses(), extension, backupValueName)))
         return false;
     if (!RemoveOpenWithEntry(extension, progId))
         return false;
     // Named in other letter case, the ProgID's key is what the extension
     // reaches again.
     if (!(current.state == ValueState::read && IsSameKeyName(current.text, progId)) &&
-        !Gone(DeleteRegSubKeyTree(HKEY_CLASSES_ROOT, nullptr, progId)))
+        !Gone(DeleteRegSubKeyTree(MachineClasses(), nullptr, progId)))
         return false;
     // The extension's key may hold what other software put there (a content
     // type, other programs' "Open with" entries, shell extensions); it goes,
@@ -265,7 +266,7 @@ bool Release(const wchar_t* extension, const wchar_t* progId)
         // An extension key with nothing in it holds no one's association; an
         // association cut short may have made it before it could mark it.
         if (current.state == ValueState::missing)
-            DeleteRegKeyIfOnly(HKEY_CLASSES_ROOT, extension, unfinishedValueName);
+            DeleteRegKeyIfOnly(MachineClasses(), extension, unfinishedValueName);
         return true;
     }
 
@@ -277,7 +278,7 @@ bool Release(const wchar_t* extension, const wchar_t* progId)
         if (!GiveBackPreviousValue(extension))
             return false;
     } else if (unfinished == Unfinished::association &&
-               !Gone(DeleteRegValue(HKEY_CLASSES_ROOT, extension, backupValueName))) {
+               !Gone(DeleteRegValue(MachineClasses(), extension, backupValueName))) {
         return false;
     }
     return RemoveEditorEntries(extension, progId);
@@ -285,26 +286,27 @@ bool Release(const wchar_t* extension, const wchar_t* progId)
 
 } // namespace
 
-ZString ReadClassesRootValue(const wchar_t* subKey, const wchar_t* valueName)
+ZString ReadClassesValue(const wchar_t* subKey, const wchar_t* valueName)
 {
     ZString text;
     wchar_t* buffer = text.GetWriteBuffer(maxValueChars + 1);
-    ReadRegString(HKEY_CLASSES_ROOT, subKey, valueName, buffer, maxValueChars, nullptr);
+    ReadRegString(MachineClasses(), subKey, valueName, buffer, maxValueChars, nullptr);
     text.CommitWriteBuffer();
     return text;
 }
 
 bool IsFileAssociated(const wchar_t* extension, const wchar_t* progId)
 {
-    const ZString current = ReadClassesRootValue(extension, nullptr);
+    const ZString current = ReadClassesValue(extension, nullptr);
     return !current.IsEmpty() && current == progId;
 }
 
 bool SetFileAssociation(const wchar_t* extension, bool associate, const wchar_t* description, int iconIndex,
                         const wchar_t* progId)
 {
-    // An empty name would address HKEY_CLASSES_ROOT itself.
-    if (!extension || !*extension || !progId || !*progId)
+    // An empty name would address the classes key itself. Without that key
+    // nothing is changed, and GetLastError tells why it could not be opened.
+    if (!extension || !*extension || !progId || !*progId || !MachineClasses())
         return false;
     return associate ? Associate(extension, description, iconIndex, progId) : Release(extension, progId);
 }

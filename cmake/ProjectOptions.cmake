@@ -41,6 +41,9 @@ function(glyphassoc_shipped_code target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:MinSizeRel>:-Oz>)
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/DataSections.cmake)
+glyphassoc_make_data_sections_script()
+
 # A GUI program whose entry is the framework's wWinMain: the product, and the
 # small programs that tests start, all linked alike.
 function(glyphassoc_gui_executable name)
@@ -53,6 +56,10 @@ function(glyphassoc_gui_executable name)
     target_link_options(${name} PRIVATE -Wl,--disable-auto-import)
     # The link map, from which tools/bench size tells where the bytes come from.
     target_link_options(${name} PRIVATE -municode -Wl,-Map,${CMAKE_BINARY_DIR}/${name}.map)
+    if(GLYPHASSOC_DATA_SECTIONS_SCRIPT)
+        target_link_options(${name} PRIVATE -Wl,-T,${GLYPHASSOC_DATA_SECTIONS_SCRIPT})
+        set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${GLYPHASSOC_DATA_SECTIONS_SCRIPT})
+    endif()
     if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
         set_target_properties(${name} PROPERTIES GLYPHASSOC_WHOLE_PROGRAM ON)
         target_compile_options(${name} PRIVATE -flto $<$<CONFIG:MinSizeRel>:-Oz>)

@@ -1,6 +1,7 @@
 // Associates the managed types with the editor beside this program. The
 // registry work goes to the scratch key below HKEY_CURRENT_USER that the
-// command line names; without one the program does nothing.
+// command line names, which stands for HKEY_LOCAL_MACHINE and holds the
+// classes as Software\Classes; without one the program does nothing.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -8,6 +9,7 @@
 #include "FileAssociation.h"
 #include "FileTypes.h"
 #include "HelperOutput.h"
+#include "MachineClasses.h"
 #include "ZApplication.h"
 
 namespace {
@@ -37,14 +39,15 @@ public:
             Say("no scratch key");
             return false;
         }
-        if (RegOverridePredefKey(HKEY_CLASSES_ROOT, scratch) != ERROR_SUCCESS) {
-            Say("HKEY_CLASSES_ROOT not redirected");
+        if (RegOverridePredefKey(HKEY_LOCAL_MACHINE, scratch) != ERROR_SUCCESS) {
+            Say("HKEY_LOCAL_MACHINE not redirected");
             RegCloseKey(scratch);
             return false;
         }
         for (const ZFileType& type : managedFileTypes)
             SetFileAssociation(type.extension, true, description, type.iconIndex, type.progId);
-        RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+        CloseMachineClasses();
+        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
         RegCloseKey(scratch);
 
         SayWide("module", GetModulePath().c_str());

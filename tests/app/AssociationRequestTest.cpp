@@ -1,4 +1,4 @@
-// A request carried out in this process, with HKEY_CLASSES_ROOT redirected to
+// A request carried out in this process, with the machine's classes redirected to
 // a scratch key: only the named types change, the shell hears of it once, and
 // the result says whether every named type ended as asked.
 #include <gtest/gtest.h>

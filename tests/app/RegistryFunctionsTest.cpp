@@ -1,5 +1,6 @@
-// The registry functions, on a scratch key that HKEY_CLASSES_ROOT is
-// redirected to.
+// The registry functions, given HKEY_CLASSES_ROOT as their root, which is
+// redirected to the scratch classes: a predefined root, which they must never
+// close.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,7 +16,21 @@
 
 namespace {
 
-class RegistryFunctionsTest : public RegistrySandbox {};
+class RegistryFunctionsTest : public RegistrySandbox {
+protected:
+    void SetUp() override
+    {
+        RegistrySandbox::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_CLASSES_ROOT, Root()));
+    }
+    void TearDown() override
+    {
+        RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+        RegistrySandbox::TearDown();
+    }
+};
 
 TEST_F(RegistryFunctionsTest, WriteCreatesMissingKeysAndStoresRegSzWithItsNul)
 {

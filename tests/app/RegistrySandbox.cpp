@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <set>
 
+#include "MachineClasses.h"
 #include "TestPrinters.h"
 
 namespace {
 
 const wchar_t sandboxParent[] = L"Software\\GlyphAssocTests";
+const wchar_t machineClassesPath[] = L"Software\\Classes";
 
 std::wstring Lower(std::wstring text)
 {
@@ -271,34 +273,42 @@ void RegistrySandbox::SetUp()
     swprintf(name, 64, L"\\%lu-%d", GetCurrentProcessId(), ++counter);
     rootPath = std::wstring(sandboxParent) + name;
 
+    // The program keeps its classes open for the run: an earlier test's go.
+    CloseMachineClasses();
     RegDeleteTreeW(HKEY_CURRENT_USER, rootPath.c_str());
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, rootPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                             nullptr, &root, nullptr));
-    ASSERT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_CLASSES_ROOT, root));
+                                             nullptr, &machine, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(machine, machineClassesPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             &root, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine));
     redirected = true;
 
     // Proof that the redirection holds before any code under test runs: a
-    // key made in the scratch key shows through HKEY_CLASSES_ROOT.
+    // key made in the scratch key shows through HKEY_LOCAL_MACHINE.
     HKEY probe = nullptr;
     ASSERT_EQ(ERROR_SUCCESS,
               RegCreateKeyExW(root, L"sandbox probe", 0, nullptr, 0, KEY_WRITE, nullptr, &probe, nullptr));
     RegCloseKey(probe);
     probe = nullptr;
-    const LONG seen = RegOpenKeyExW(HKEY_CLASSES_ROOT, L"sandbox probe", 0, KEY_READ, &probe);
+    const std::wstring probePath = std::wstring(machineClassesPath) + L"\\sandbox probe";
+    const LONG seen = RegOpenKeyExW(HKEY_LOCAL_MACHINE, probePath.c_str(), 0, KEY_READ, &probe);
     if (probe)
         RegCloseKey(probe);
     RegDeleteKeyW(root, L"sandbox probe");
-    ASSERT_EQ(ERROR_SUCCESS, seen) << "HKEY_CLASSES_ROOT is not redirected to the scratch key";
+    ASSERT_EQ(ERROR_SUCCESS, seen) << "HKEY_LOCAL_MACHINE is not redirected to the scratch key";
 }
 
 void RegistrySandbox::TearDown()
 {
+    CloseMachineClasses();
     if (redirected)
-        RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     redirected = false;
-    if (root)
-        RegCloseKey(root);
-    root = nullptr;
+    for (HKEY* key : {&root, &machine}) {
+        if (*key)
+            RegCloseKey(*key);
+        *key = nullptr;
+    }
     if (!rootPath.empty())
         RegDeleteTreeW(HKEY_CURRENT_USER, rootPath.c_str());
     RegDeleteKeyW(HKEY_CURRENT_USER, sandboxParent); // fails while other tests' keys are there

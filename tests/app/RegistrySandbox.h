@@ -53,16 +53,20 @@ void LockKey(HKEY root, const wchar_t* path);
 void UnlockKey(HKEY root, const wchar_t* path);
 
 // Gives each test a fresh scratch key of its own below HKEY_CURRENT_USER and
-// redirects HKEY_CLASSES_ROOT to it for the whole process, so that the real
-// HKEY_CLASSES_ROOT is never read or written; the key goes afterwards.
+// redirects HKEY_LOCAL_MACHINE to it for the whole process, so that the
+// machine's real classes are never read or written; the key goes afterwards.
+// The program opens the classes it changes, Software\Classes, below it, and
+// opens them anew in each test.
 class RegistrySandbox : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // What HKEY_CLASSES_ROOT shows during the test.
+    // What HKEY_LOCAL_MACHINE\Software\Classes shows during the test.
     HKEY Root() const { return root; }
-    // Root's path below HKEY_CURRENT_USER.
+    // The path below HKEY_CURRENT_USER of the scratch key that
+    // HKEY_LOCAL_MACHINE shows, which holds Root() as Software\Classes: a
+    // program of the tests redirects HKEY_LOCAL_MACHINE there too.
     const std::wstring& RootPath() const { return rootPath; }
 
     // Lets everyone read the key at path below the root but nobody change or
@@ -77,6 +81,7 @@ protected:
     std::vector<RegEntry> Snapshot() const { return ReadEntries(root); }
 
 private:
+    HKEY machine = nullptr;
     HKEY root = nullptr;
     std::wstring rootPath;
     bool redirected = false;

@@ -1,5 +1,5 @@
-// The association dialog in this process, with HKEY_CLASSES_ROOT redirected
-// to a scratch key: the boxes it opens with, what OK and Cancel leave in the
+// The association dialog in this process, with the machine's classes
+// redirected to a scratch key: the boxes it opens with, what OK and Cancel leave in the
 // registry, and the one shell notification after OK.
 #include <gtest/gtest.h>
 
@@ -134,7 +134,7 @@ class MutexWatch {
 public:
     MutexWatch()
     {
-        Patch("kernel32.dll", "CreateMutexW", realCreate, Create);
+        Patch("kernel32.dll", "CreateMutexExW", realCreate, Create);
         Patch("kernel32.dll", "WaitForSingleObject", realWait, Wait);
         Patch("kernel32.dll", "ReleaseMutex", realRelease, Release);
         Patch("advapi32.dll", "RegSetValueExW", realSetValue, SetValue);
@@ -146,7 +146,7 @@ public:
     }
     ~MutexWatch()
     {
-        ReplaceImport("kernel32.dll", "CreateMutexW", reinterpret_cast<void*>(realCreate));
+        ReplaceImport("kernel32.dll", "CreateMutexExW", reinterpret_cast<void*>(realCreate));
         ReplaceImport("kernel32.dll", "WaitForSingleObject", reinterpret_cast<void*>(realWait));
         ReplaceImport("kernel32.dll", "ReleaseMutex", reinterpret_cast<void*>(realRelease));
         ReplaceImport("advapi32.dll", "RegSetValueExW", reinterpret_cast<void*>(realSetValue));
@@ -167,12 +167,12 @@ private:
         real = reinterpret_cast<Function*>(ReplaceImport(dll, name, reinterpret_cast<void*>(wrapper)));
     }
 
-    static HANDLE WINAPI Create(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name)
+    static HANDLE WINAPI Create(LPSECURITY_ATTRIBUTES security, LPCWSTR name, DWORD flags, DWORD access)
     {
         if (!name || wcscmp(name, associationMutexName) != 0)
-            return realCreate(security, initialOwner, name);
+            return realCreate(security, name, flags, access);
         const std::wstring own = std::wstring(name) + L"." + std::to_wstring(GetCurrentProcessId());
-        mutex = realCreate(security, initialOwner, own.c_str());
+        mutex = realCreate(security, own.c_str(), flags, access);
         return mutex;
     }
     static DWORD WINAPI Wait(HANDLE object, DWORD milliseconds)
@@ -196,7 +196,7 @@ private:
         return realSetValue(key, name, reserved, type, data, size);
     }
 
-    static inline decltype(&CreateMutexW) realCreate = nullptr;
+    static inline decltype(&CreateMutexExW) realCreate = nullptr;
     static inline decltype(&WaitForSingleObject) realWait = nullptr;
     static inline decltype(&ReleaseMutex) realRelease = nullptr;
     static inline decltype(&RegSetValueExW) realSetValue = nullptr;

@@ -8,6 +8,9 @@ namespace {
 
 const wchar_t* const touchedKeys[] = {
     L".ico", L".cur", L".vtl", L"Glyphix4.Icon", L"Glyphix4.Cursor", L"Glyphix4.VantleIcon"};
+// A test gives the user a .ico of their own.
+const wchar_t touchedUserKey[] = L".ico";
+const wchar_t userKeyBackup[] = L"User .ico";
 const wchar_t backupRoot[] = L"Software\\GlyphassocProgramTest";
 
 bool AskedToChangeThisMachine()
@@ -16,23 +19,45 @@ bool AskedToChangeThisMachine()
     return GetEnvironmentVariableW(L"GLYPHASSOC_SYSTEM_TESTS", value, 8) && value[0] == L'1';
 }
 
-void DeleteClassesKey(const wchar_t* key)
+HKEY OpenClasses(HKEY root)
 {
-    RegDeleteTreeW(HKEY_CLASSES_ROOT, key);
-    RegDeleteKeyW(HKEY_CLASSES_ROOT, key);
+    HKEY classes = nullptr;
+    RegCreateKeyExW(root, L"Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &classes, nullptr);
+    return classes;
 }
 
-// Copies HKEY_CLASSES_ROOT\key to HKEY_CURRENT_USER\target, when it exists.
-void CopyClassesKey(const wchar_t* key, HKEY targetParent, const std::wstring& target)
+void DeleteClassesKey(HKEY classes, const wchar_t* key)
+{
+    RegDeleteTreeW(classes, key);
+    RegDeleteKeyW(classes, key);
+}
+
+// Copies classes\key to targetParent\target, when it exists.
+void CopyClassesKey(HKEY classes, const wchar_t* key, HKEY targetParent, const std::wstring& target)
 {
     HKEY source = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key, 0, KEY_READ, &source) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(classes, key, 0, KEY_READ, &source) != ERROR_SUCCESS)
         return;
     HKEY copy = nullptr;
     RegCreateKeyExW(targetParent, target.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &copy, nullptr);
     RegCopyTreeW(source, nullptr, copy);
     RegCloseKey(copy);
     RegCloseKey(source);
+}
+
+// Puts the copy backupRoot\kept back as classes\key, when there is one.
+void RestoreClassesKey(HKEY classes, const wchar_t* key, const wchar_t* kept)
+{
+    DeleteClassesKey(classes, key);
+    HKEY copy = nullptr;
+    const std::wstring path = std::wstring(backupRoot) + L"\\" + kept;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &copy) != ERROR_SUCCESS)
+        return;
+    HKEY restored = nullptr;
+    RegCreateKeyExW(classes, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &restored, nullptr);
+    RegCopyTreeW(copy, nullptr, restored);
+    RegCloseKey(restored);
+    RegCloseKey(copy);
 }
 
 struct WindowsOfProcess {
@@ -58,6 +83,18 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM parameter)
 } // namespace
 
 const wchar_t dialogCaption[] = L"\u95a2\u9023\u4ed8\u3051";
+
+HKEY MachineClassesKey()
+{
+    static const HKEY classes = OpenClasses(HKEY_LOCAL_MACHINE);
+    return classes;
+}
+
+HKEY UserClassesKey()
+{
+    static const HKEY classes = OpenClasses(HKEY_CURRENT_USER);
+    return classes;
+}
 
 bool RunningOnWine()
 {
@@ -85,19 +122,23 @@ void Click(HWND dialog, int id)
 void ProgramFixture::SetUp()
 {
     if (!RunningOnWine() && !AskedToChangeThisMachine())
-        GTEST_SKIP() << "changes HKEY_CLASSES_ROOT of this machine; set GLYPHASSOC_SYSTEM_TESTS=1 to run";
+        GTEST_SKIP() << "changes the classes of this machine; set GLYPHASSOC_SYSTEM_TESTS=1 to run";
 
     // Keep what the machine has, then start from a machine without any of it.
     RegDeleteTreeW(HKEY_CURRENT_USER, backupRoot);
     HKEY backup = nullptr;
     ASSERT_EQ(ERROR_SUCCESS,
               RegCreateKeyExW(HKEY_CURRENT_USER, backupRoot, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &backup, nullptr));
+    ASSERT_NE(nullptr, MachineClassesKey());
+    ASSERT_NE(nullptr, UserClassesKey());
     for (const wchar_t* key : touchedKeys)
-        CopyClassesKey(key, backup, key);
+        CopyClassesKey(MachineClassesKey(), key, backup, key);
+    CopyClassesKey(UserClassesKey(), touchedUserKey, backup, userKeyBackup);
     RegCloseKey(backup);
     saved = true;
     for (const wchar_t* key : touchedKeys)
-        DeleteClassesKey(key);
+        DeleteClassesKey(MachineClassesKey(), key);
+    DeleteClassesKey(UserClassesKey(), touchedUserKey);
 
     // The program, in a folder whose path has blanks and non-ASCII characters,
     // and is this process's: a program left running by an earlier one that
@@ -112,18 +153,9 @@ void ProgramFixture::TearDown()
 {
     if (!saved)
         return;
-    for (const wchar_t* key : touchedKeys) {
-        DeleteClassesKey(key);
-        HKEY kept = nullptr;
-        const std::wstring path = std::wstring(backupRoot) + L"\\" + key;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &kept) == ERROR_SUCCESS) {
-            HKEY restored = nullptr;
-            RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &restored, nullptr);
-            RegCopyTreeW(kept, nullptr, restored);
-            RegCloseKey(restored);
-            RegCloseKey(kept);
-        }
-    }
+    for (const wchar_t* key : touchedKeys)
+        RestoreClassesKey(MachineClassesKey(), key, key);
+    RestoreClassesKey(UserClassesKey(), touchedUserKey, userKeyBackup);
     RegDeleteTreeW(HKEY_CURRENT_USER, backupRoot);
     RegDeleteKeyW(HKEY_CURRENT_USER, backupRoot);
     DeleteFileW(program.c_str());
@@ -133,17 +165,33 @@ void ProgramFixture::TearDown()
 void ProgramFixture::Reset(const std::vector<RegEntry>& entries)
 {
     for (const wchar_t* key : touchedKeys)
-        DeleteClassesKey(key);
+        DeleteClassesKey(MachineClassesKey(), key);
     Load(entries);
 }
 
 std::string ProgramFixture::DumpClasses() const
 {
+    return DumpOf(MachineClassesKey(), std::vector<const wchar_t*>(std::begin(touchedKeys), std::end(touchedKeys)));
+}
+
+void ProgramFixture::LoadUserIcon(const std::vector<RegEntry>& entries)
+{
+    DeleteClassesKey(UserClassesKey(), touchedUserKey);
+    LoadEntries(UserClassesKey(), entries);
+}
+
+std::string ProgramFixture::DumpUserIcon() const
+{
+    return DumpOf(UserClassesKey(), {touchedUserKey});
+}
+
+std::string ProgramFixture::DumpOf(HKEY classes, const std::vector<const wchar_t*>& keys) const
+{
     const std::wstring scratch = std::wstring(backupRoot) + L"\\Now";
     HKEY copy = nullptr;
     RegCreateKeyExW(HKEY_CURRENT_USER, scratch.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &copy, nullptr);
-    for (const wchar_t* key : touchedKeys)
-        CopyClassesKey(key, copy, key);
+    for (const wchar_t* key : keys)
+        CopyClassesKey(classes, key, copy, key);
     std::string dump = DumpKey(copy);
     RegCloseKey(copy);
     RegDeleteTreeW(HKEY_CURRENT_USER, scratch.c_str());

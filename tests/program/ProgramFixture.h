@@ -3,10 +3,12 @@
 // The built utility, started from a folder whose path has blanks, with the
 // registry it leaves behind read from here.
 //
-// These tests change HKEY_CLASSES_ROOT of the machine they run on (a child
-// process cannot be redirected to a scratch key). Under Wine that is the
-// build tree's throwaway prefix; on Windows they run only when
-// GLYPHASSOC_SYSTEM_TESTS=1 is set, and put every key they touch back.
+// These tests change the classes of the machine they run on,
+// HKEY_LOCAL_MACHINE\Software\Classes, and the user's .ico in
+// HKEY_CURRENT_USER\Software\Classes (a child process cannot be redirected
+// to a scratch key). Under Wine that is the build tree's throwaway prefix; on
+// Windows they run only when GLYPHASSOC_SYSTEM_TESTS=1 is set, and put every
+// key they touch back.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -22,6 +24,12 @@ extern const wchar_t dialogCaption[];
 
 bool RunningOnWine();
 
+// HKEY_LOCAL_MACHINE\Software\Classes, where the utility changes the types,
+// and HKEY_CURRENT_USER\Software\Classes, which HKEY_CLASSES_ROOT shows over
+// it on Windows.
+HKEY MachineClassesKey();
+HKEY UserClassesKey();
+
 // The check boxes of the dialog, in the order of managedFileTypes.
 std::vector<UINT> Boxes(HWND dialog);
 void SetBox(HWND dialog, const ZFileType& type, bool checked);
@@ -35,10 +43,15 @@ protected:
 
     // Removes every key the utility may touch, then loads entries.
     void Reset(const std::vector<RegEntry>& entries);
-    void Load(const std::vector<RegEntry>& entries) { LoadEntries(HKEY_CLASSES_ROOT, entries); }
+    void Load(const std::vector<RegEntry>& entries) { LoadEntries(MachineClassesKey(), entries); }
 
     // Every key and value the utility may touch, in the form of DumpEntries.
     std::string DumpClasses() const;
+
+    // The user's own .ico (HKEY_CURRENT_USER\Software\Classes\.ico): made
+    // anew with entries (keys named from .ico on), and as it is now.
+    void LoadUserIcon(const std::vector<RegEntry>& entries);
+    std::string DumpUserIcon() const;
 
     std::wstring EditorPath() const { return folder + L"glyphed.exe"; }
 
@@ -64,5 +77,8 @@ protected:
     std::wstring program;
 
 private:
+    // The keys of classes, and everything below them, in the form of DumpEntries.
+    std::string DumpOf(HKEY classes, const std::vector<const wchar_t*>& keys) const;
+
     bool saved = false;
 };

@@ -217,12 +217,12 @@ TEST_F(RunLogProgramTest, TheLogAndStandardOutputSayWhatEachTypeWasWhatWasDoneAn
         Reset(row.start);
         DeleteFileW(logPath.c_str());
         if (row.locked)
-            LockKey(HKEY_CLASSES_ROOT, row.locked);
+            LockKey(MachineClassesKey(), row.locked);
         const std::wstring arguments = row.arguments + L" " + LogOption();
         std::string output;
         EXPECT_EQ(row.exitCode, RunAlone(arguments, &output, ChildOutput::pipe));
         if (row.locked)
-            UnlockKey(HKEY_CLASSES_ROOT, row.locked);
+            UnlockKey(MachineClassesKey(), row.locked);
 
         std::vector<std::string> expected = {Started(arguments)};
         expected.insert(expected.end(), row.said.begin(), row.said.end());

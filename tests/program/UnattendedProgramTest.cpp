@@ -65,6 +65,47 @@ protected:
     }
 };
 
+// On Windows HKEY_CLASSES_ROOT shows a user's own .ico over the machine's,
+// and a value written there would land in the user's classes, out of sight of
+// every other account. The utility changes the machine's classes alone: the
+// user's .ico stays exactly as it is, the machine's ends as it does where the
+// user has none, and the dialog's boxes show the machine's types.
+TEST_F(UnattendedProgramTest, AUsersOwnClassesAreNeitherReadNorWritten)
+{
+    const std::vector<RegEntry> userIcon = {Sz(L".ico", L"", L"User.Icon"),
+                                            Sz(L".ico", L"Content Type", L"image/x-user-icon"),
+                                            Raw(L".ico\\OpenWithProgids", L"User.Icon", REG_NONE, {})};
+    struct Step {
+        const wchar_t* request;
+        std::vector<RegEntry> machine;
+    };
+    const Step steps[] = {
+        {L"/ASSOCIATE", IconAssociated() + CursorAssociated() + VantleAssociated()},
+        {L"/RELEASE", IconAsItWas() + CursorReleased()},
+    };
+    for (const bool userHasIcon : {false, true}) {
+        SCOPED_TRACE(userHasIcon ? "the user has a .ico" : "the user has none");
+        Reset(Start());
+        LoadUserIcon(userHasIcon ? userIcon : std::vector<RegEntry>{});
+        for (const Step& step : steps) {
+            EXPECT_EQ(0, RunAlone(step.request)) << Utf8(step.request);
+            EXPECT_EQ(DumpEntries(step.machine), DumpClasses()) << Utf8(step.request);
+            EXPECT_EQ(DumpEntries(userHasIcon ? userIcon : std::vector<RegEntry>{}), DumpUserIcon())
+                << Utf8(step.request);
+        }
+    }
+
+    Reset(IconAssociated() + CursorAssociated());
+    LoadUserIcon(userIcon);
+    std::vector<UINT> opened;
+    EXPECT_EQ(0, Run(std::wstring(), [&](HWND dialog) {
+                  opened = Boxes(dialog);
+                  Click(dialog, IDCANCEL);
+              }));
+    EXPECT_EQ((std::vector<UINT>{BST_CHECKED, BST_CHECKED, BST_UNCHECKED}), opened);
+    EXPECT_EQ(DumpEntries(userIcon), DumpUserIcon());
+}
+
 TEST_F(UnattendedProgramTest, AssociateOptions)
 {
     RunTable({

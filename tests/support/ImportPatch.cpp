@@ -4,14 +4,24 @@
 
 #include <string.h>
 
-void* ReplaceImport(const char* dll, const char* function, void* replacement)
+namespace {
+
+// One function that this program imports by name: its name, and the entry of
+// the address table that holds what the loader bound it to.
+struct Import {
+    const char* name;
+    ULONG_PTR* slot;
+};
+
+// The index-th function imported by name from dll; false past the last one.
+bool FindImport(const char* dll, int index, Import& found)
 {
     auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (imports.VirtualAddress == 0)
-        return nullptr;
+        return false;
 
     for (auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); module->Name;
          ++module) {
@@ -25,17 +35,38 @@ void* ReplaceImport(const char* dll, const char* function, void* replacement)
         for (; names->u1.AddressOfData; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
                 continue;
-            const auto* import = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (strcmp(reinterpret_cast<const char*>(import->Name), function) != 0)
+            if (index-- > 0)
                 continue;
-            DWORD protection = 0;
-            if (!VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &protection))
-                return nullptr;
-            void* previous = reinterpret_cast<void*>(slots->u1.Function);
-            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
-            VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protection, &protection);
-            return previous;
+            const auto* import = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            found.name = reinterpret_cast<const char*>(import->Name);
+            found.slot = &slots->u1.Function;
+            return true;
         }
     }
+    return false;
+}
+
+} // namespace
+
+void* ReplaceImport(const char* dll, const char* function, void* replacement)
+{
+    Import import = {};
+    for (int index = 0; FindImport(dll, index, import); ++index) {
+        if (strcmp(import.name, function) != 0)
+            continue;
+        DWORD protection = 0;
+        if (!VirtualProtect(import.slot, sizeof(*import.slot), PAGE_READWRITE, &protection))
+            return nullptr;
+        void* previous = reinterpret_cast<void*>(*import.slot);
+        *import.slot = reinterpret_cast<ULONG_PTR>(replacement);
+        VirtualProtect(import.slot, sizeof(*import.slot), protection, &protection);
+        return previous;
+    }
     return nullptr;
+}
+
+const char* ImportedFunction(const char* dll, int index)
+{
+    Import import = {};
+    return FindImport(dll, index, import) ? import.name : nullptr;
 }

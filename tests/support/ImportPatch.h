@@ -6,3 +6,7 @@
 // null when the program does not import the function by name (nothing is
 // changed then). Putting the returned address back undoes the patch.
 void* ReplaceImport(const char* dll, const char* function, void* replacement);
+
+// The name of the index-th function (from 0) that this program imports by
+// name from dll, in the order of its import table; null past the last one.
+const char* ImportedFunction(const char* dll, int index);

@@ -1,8 +1,9 @@
 // Linked into a copy of the utility, with its own application object, entry
 // and resources, so that the whole program runs as it ships. Before the
-// program starts, this seam redirects HKEY_CLASSES_ROOT to the scratch key
-// below HKEY_CURRENT_USER that GLYPHASSOC_SEAM_ROOT names (without one the
-// program ends at once, before it can touch anything), and counts the
+// program starts, this seam redirects HKEY_LOCAL_MACHINE to the scratch key
+// below HKEY_CURRENT_USER that GLYPHASSOC_SEAM_ROOT names, whose
+// Software\Classes the program then changes (without one the program ends at
+// once, before it can touch anything), and counts the
 // program's registry changes: the calls that can make or alter a key or a
 // value. As it exits it says how many changes it made. The environment
 // steers a run at its k-th change:
@@ -128,8 +129,8 @@ public:
         HKEY scratch = nullptr;
         if (RegOpenKeyExW(HKEY_CURRENT_USER, root, 0, KEY_ALL_ACCESS, &scratch) != ERROR_SUCCESS)
             Refuse("the scratch key cannot be opened");
-        if (RegOverridePredefKey(HKEY_CLASSES_ROOT, scratch) != ERROR_SUCCESS)
-            Refuse("HKEY_CLASSES_ROOT cannot be redirected");
+        if (RegOverridePredefKey(HKEY_LOCAL_MACHINE, scratch) != ERROR_SUCCESS)
+            Refuse("HKEY_LOCAL_MACHINE cannot be redirected");
         RegCloseKey(scratch);
 
         endAt = Number(L"GLYPHASSOC_SEAM_END_AT");

@@ -1,0 +1,66 @@
+# GNU ld's default script for Windows programs gives the C run-time's tables
+# of initialisers (.CRT, 56 bytes here) and the template of thread-local data
+# (.tls, 8 bytes) sections of their own, each padded to 512 bytes in the
+# file. The programs on the framework link with that same default script, as
+# this linker prints it, with both moved into .data, where Microsoft's
+# linker puts such tables too: 1 KB less, and the same initialisers run in
+# the same order. The thread-local template comes first in .data: code that
+# addresses thread-local data does so from the start of its section.
+#
+# Sets GLYPHASSOC_DATA_SECTIONS_SCRIPT to the script made in the build tree,
+# or leaves it empty where the linker is not GNU ld or its script is not as
+# expected (the programs then link with the default one).
+function(glyphassoc_make_data_sections_script)
+    set(GLYPHASSOC_DATA_SECTIONS_SCRIPT "" PARENT_SCOPE)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+        return()
+    endif()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-prog-name=ld
+                    OUTPUT_VARIABLE linker OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND ${linker} --verbose OUTPUT_VARIABLE verbose RESULT_VARIABLE failed)
+    set(rule "==================================================\n")
+    string(FIND "${verbose}" "${rule}" start)
+    string(FIND "${verbose}" "${rule}" end REVERSE)
+    if(failed OR start EQUAL -1 OR end LESS_EQUAL start)
+        message(WARNING "The linker's default script cannot be read: the programs keep .CRT and .tls apart")
+        return()
+    endif()
+    string(LENGTH "${rule}" ruleLength)
+    math(EXPR start "${start} + ${ruleLength}")
+    math(EXPR length "${end} - ${start}")
+    string(SUBSTRING "${verbose}" ${start} ${length} script)
+
+    # Takes the body of an output section's statement out of the script.
+    macro(take_section name body)
+        set(opening "\n  ${name} BLOCK(__section_alignment__) :\n  {\n")
+        string(FIND "${script}" "${opening}" at)
+        if(at EQUAL -1)
+            message(WARNING "The linker's default script has no ${name}: the programs keep .CRT and .tls apart")
+            return()
+        endif()
+        string(SUBSTRING "${script}" ${at} -1 rest)
+        string(FIND "${rest}" "\n  }\n" close)
+        string(LENGTH "${opening}" openingLength)
+        math(EXPR bodyLength "${close} - ${openingLength}")
+        string(SUBSTRING "${rest}" ${openingLength} ${bodyLength} ${body})
+        math(EXPR after "${close} + 5")
+        string(SUBSTRING "${rest}" ${after} -1 rest)
+        string(SUBSTRING "${script}" 0 ${at} script)
+        string(APPEND script "\n${rest}")
+    endmacro()
+    take_section(.CRT crt)
+    take_section(.tls tls)
+
+    # The dynamic thread-local initialisers (.CRT$XD*), which the default
+    # script leaves to a section of their own name, go with the others.
+    set(data "\n  .data BLOCK(__section_alignment__) :\n  {\n")
+    string(FIND "${script}" "${data}" at)
+    if(at EQUAL -1)
+        message(WARNING "The linker's default script has no .data: the programs keep .CRT and .tls apart")
+        return()
+    endif()
+    string(REPLACE "${data}" "${data}${tls}\n${crt}\n    KEEP (*(SORT(.CRT$XD*)))\n" script "${script}")
+    set(file ${CMAKE_BINARY_DIR}/data-sections.x)
+    file(WRITE ${file} "${script}")
+    set(GLYPHASSOC_DATA_SECTIONS_SCRIPT ${file} PARENT_SCOPE)
+endfunction()
