@@ -33,11 +33,10 @@ void __cdecl OnInvalidParameter(const wchar_t*, const wchar_t*, const wchar_t*, 
 // A function of a loaded system DLL, looked up as older systems lack it;
 // null when there is none. Cast to its own type by the caller.
 template <typename Function>
-Function SystemFunction(const wchar_t* module, const char* name)
+Function SystemFunction(HMODULE module, const char* name)
 {
-    const HMODULE loaded = GetModuleHandleW(module);
     // Through the generic function type, which converts to any other.
-    const auto found = reinterpret_cast<void (*)()>(loaded ? GetProcAddress(loaded, name) : nullptr);
+    const auto found = reinterpret_cast<void (*)()>(module ? GetProcAddress(module, name) : nullptr);
     return reinterpret_cast<Function>(found);
 }
 
@@ -49,9 +48,9 @@ constexpr DWORD callbackFilterEnabled = 0x1; // PROCESS_CALLBACK_FILTER_ENABLED
 
 void StopSwallowingCallbackExceptions()
 {
-    const auto getPolicy =
-        SystemFunction<BOOL(WINAPI*)(DWORD*)>(L"kernel32.dll", "GetProcessUserModeExceptionPolicy");
-    const auto setPolicy = SystemFunction<BOOL(WINAPI*)(DWORD)>(L"kernel32.dll", "SetProcessUserModeExceptionPolicy");
+    const HMODULE kernel32 = GetModuleHandleA("kernel32");
+    const auto getPolicy = SystemFunction<BOOL(WINAPI*)(DWORD*)>(kernel32, "GetProcessUserModeExceptionPolicy");
+    const auto setPolicy = SystemFunction<BOOL(WINAPI*)(DWORD)>(kernel32, "SetProcessUserModeExceptionPolicy");
     DWORD flags = 0;
     if (getPolicy && setPolicy && getPolicy(&flags))
         setPolicy(flags & ~callbackFilterEnabled);
@@ -72,7 +71,8 @@ void EndFailuresSilently(int exitCode)
     // Reporting to end the process. The handler that the start code sets
     // later is the import library's stand-in, which msvcrt.dll never calls.
     using SetHandler = _invalid_parameter_handler(__cdecl*)(_invalid_parameter_handler);
-    if (const auto setHandler = SystemFunction<SetHandler>(L"msvcrt.dll", "_set_invalid_parameter_handler"))
+    if (const auto setHandler =
+            SystemFunction<SetHandler>(GetModuleHandleA("msvcrt"), "_set_invalid_parameter_handler"))
         setHandler(OnInvalidParameter);
     StopSwallowingCallbackExceptions();
 }

@@ -26,7 +26,9 @@ EXCEPTION_DISPOSITION NTAPI HandToTheUnhandledFilter(EXCEPTION_RECORD* record, v
 
 } // namespace
 
-CallbackFaultGuard::CallbackFaultGuard() : registration(HandToTheUnhandledFilter) {}
+CallbackFaultGuard::CallbackFaultGuard() : registration(HandToTheUnhandledFilter)
+{
+}
 
 #else
 

@@ -32,8 +32,8 @@ EXCEPTION_DISPOSITION NTAPI Swallow(EXCEPTION_RECORD* record, void*, CONTEXT*, v
     __builtin_longjmp(resumeAfterSwallowing, 1);
 }
 
-INT_PTR WINAPI DialogBoxSwallowing(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent,
-                                   DLGPROC procedure, LPARAM parameter)
+INT_PTR WINAPI DialogBoxSwallowing(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent, DLGPROC procedure,
+                                   LPARAM parameter)
 {
     // Its end also drops what the frames abandoned by a swallow left linked.
     const FrameHandlerRegistration swallowing(Swallow);
