@@ -67,9 +67,10 @@ void EndFailuresSilently(int exitCode)
     _set_error_mode(_OUT_TO_STDERR);
     signal(SIGABRT, OnAbort);
     SetUnhandledExceptionFilter(OnUnhandledException);
-    // msvcrt.dll's own handler, which by default asks Windows Error
-    // Reporting to end the process. The handler that the start code sets
-    // later is the import library's stand-in, which msvcrt.dll never calls.
+    // msvcrt.dll's own handler, where it has one; without it, msvcrt.dll
+    // deals with an invalid parameter its own way. The handler that the start
+    // code sets later is the import library's stand-in, which msvcrt.dll
+    // never calls.
     using SetHandler = _invalid_parameter_handler(__cdecl*)(_invalid_parameter_handler);
     if (const auto setHandler =
             SystemFunction<SetHandler>(GetModuleHandleA("msvcrt"), "_set_invalid_parameter_handler"))

@@ -437,10 +437,10 @@ TEST_F(UnattendedRunTest, AStandardUserCannotTakeTheMutexThatARunMade)
 // The ways in which a run can fail outright (FailureSeam.h).
 const wchar_t* const failures[] = {L"throw", L"abort", L"fault", L"invalid parameter", L"pure call"};
 
-// Windows' msvcrt.dll lets a program handle an invalid parameter in place of
-// its report to Windows Error Reporting. Wine's has no such handler: it
-// refuses the parameter with an error code, shows nothing, and the run goes on.
-bool RunTimeReportsInvalidParameters(const wchar_t* failure)
+// Where msvcrt.dll lets a program handle an invalid parameter, the run ends
+// with 3. Wine's has no such handler: it refuses the parameter with an
+// error code, shows nothing, and the run goes on.
+bool RunTimeLetsTheProgramHandle(const wchar_t* failure)
 {
     const HMODULE msvcrt = GetModuleHandleW(L"msvcrt.dll");
     return std::wstring(failure) != L"invalid parameter" ||
@@ -482,8 +482,8 @@ TEST_F(UnattendedRunTest, ARunThatFailsOutrightEndsAtOnceWithThreeShowingNothing
     // Without its own handlers the run would end thus: an uncaught exception,
     // a pure call and an abort through the run-time's abort, which in a GUI
     // program shows a message box on Windows (Wine's ends with 3 without one);
-    // a fault through the system's crash report; an invalid parameter through
-    // msvcrt.dll's report to Windows Error Reporting (Wine's goes on).
+    // a fault through the system's crash report; an invalid parameter as
+    // msvcrt.dll deals with it by default (Wine's goes on).
     for (const wchar_t* failure : failures) {
         SCOPED_TRACE(Utf8(failure));
         Reset(Entries(state));
@@ -493,7 +493,7 @@ TEST_F(UnattendedRunTest, ARunThatFailsOutrightEndsAtOnceWithThreeShowingNothing
         failing.failure = failure;
         ASSERT_TRUE(run.Start(RootPath(), L"/RELEASE", failing));
         const SeamedRun failed = run.Finish();
-        if (!RunTimeReportsInvalidParameters(failure)) {
+        if (!RunTimeLetsTheProgramHandle(failure)) {
             EXPECT_EQ(0, failed.exitCode) << failed.output;
             EXPECT_EQ(released, Dump());
             continue;
@@ -520,7 +520,7 @@ TEST_F(UnattendedRunTest, ARunThatFailsBeforeItHasReadItsCommandLineEndsWithThre
         for (const wchar_t* when : {L"construction", L"command line"}) {
             for (const wchar_t* failure : failures) {
                 // Wine's run would go on (above), to the dialog's wait.
-                if (!RunTimeReportsInvalidParameters(failure))
+                if (!RunTimeLetsTheProgramHandle(failure))
                     continue;
                 SCOPED_TRACE(Utf8(failure) + " at " + Utf8(when) + ", " +
                              (*request ? Utf8(request) : std::string("the dialog")));
