@@ -4,7 +4,6 @@
 #include "ProductVersion.h"
 #include "RunLog.h"
 #include "RunOptions.h"
-#include "SilentFailure.h"
 #include "Usage.h"
 #include "WindowStation.h"
 #include "ZCommandLine.h"
@@ -28,7 +27,6 @@ bool ZxApplication::InitInstance()
     log.Line("glyphassoc %hs started: %ls", GLYPHASSOC_VERSION_TEXT, commandLine.GetText().c_str());
     switch (options.Kind()) {
     case ZRunKind::request:
-        EndFailuresSilently(exitUtilityFailed);
         runExitCode = ApplyAssociationRequest(options.Request(), log) ? exitEveryTypeDone : exitSomeTypeNotDone;
         break;
     case ZRunKind::unreadable:

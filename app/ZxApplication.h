@@ -3,12 +3,14 @@
 #include "ZApplication.h"
 
 // The exit codes of a run. A run with the dialog ends with 0 whatever the
-// user does, or with exitDialogNotShown.
+// user does, or with exitDialogNotShown; any run ends with exitUtilityFailed
+// when the utility itself fails.
 constexpr int exitEveryTypeDone = 0;
 constexpr int exitSomeTypeNotDone = 1;
 constexpr int exitRequestUnreadable = 2; // nothing was changed
-// The utility itself failed (an uncaught exception, an abort, a fault): no
-// type is broken, and the same command again finishes the job.
+// The utility itself failed (an uncaught exception, an abort, a fault, also
+// in a handler of the dialog): no type is broken, and the same command
+// again finishes the job.
 constexpr int exitUtilityFailed = 3;
 // No one could see the dialog (a service, session 0), so it was not shown;
 // nothing was changed.

@@ -2,11 +2,13 @@
 // default processing and the temporary objects for handles in messages.
 #include "ZWnd.h"
 
+#include <exception>
 #include <memory>
 
 #include "../ProcessState.h"
 #include "../ZDC.h"
 #include "../ZMenu.h"
+#include "CallbackFaultGuard.h"
 
 int windowSequence = 0;
 
@@ -213,12 +215,16 @@ bool ZWnd::PreSubclass()
 LRESULT CALLBACK ZWnd::WindowProcEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const TemporaryObjectScope temporaries;
+    const CallbackFaultGuard faultsEndHere;
     try {
         return EnterWindowProc(window, message, wParam, lParam);
     } catch (...) {
+        // Never into the system's frames, which a 32-bit build's unwinder
+        // cannot pass and which 64-bit Windows may make swallow it: the
+        // program ends as for an exception that nothing catches.
         CreationRun* creation = CreationRun::innermost;
         if (!creation || LookupWindow(window) != creation->window)
-            throw;
+            std::terminate();
         // Thrown while the window is being made: CreateEx answers false.
         // The results that make CreateWindowExW give up.
         creation->threw = true;

@@ -434,6 +434,19 @@ TEST_F(UnattendedRunTest, AStandardUserCannotTakeTheMutexThatARunMade)
     EXPECT_EQ(0, first.Finish().exitCode);
 }
 
+// The ways in which a run can fail outright (FailureSeam.h).
+const wchar_t* const failures[] = {L"throw", L"abort", L"fault", L"invalid parameter", L"pure call"};
+
+// Where msvcrt.dll lets a program handle an invalid parameter, the run ends
+// with 3. Wine's has no such handler: it refuses the parameter with an
+// error code, shows nothing, and the run goes on.
+bool RunTimeLetsTheProgramHandle(const wchar_t* failure)
+{
+    const HMODULE msvcrt = GetModuleHandleW(L"msvcrt.dll");
+    return std::wstring(failure) != L"invalid parameter" ||
+           (msvcrt && GetProcAddress(msvcrt, "_set_invalid_parameter_handler"));
+}
+
 struct WindowSearch {
     DWORD processId;
     std::string captions;
@@ -466,11 +479,12 @@ TEST_F(UnattendedRunTest, ARunThatFailsOutrightEndsAtOnceWithThreeShowingNothing
     ASSERT_EQ(0, RunSeamed(RootPath(), L"/RELEASE").exitCode);
     const std::string released = Dump();
 
-    // Without its own handlers the run would end thus: an uncaught exception
-    // and an abort through the run-time's abort, which in a GUI program shows
-    // a message box on Windows (Wine's ends with 3 without one); a fault
-    // through the system's crash report.
-    for (const wchar_t* failure : {L"throw", L"abort", L"fault"}) {
+    // Without its own handlers the run would end thus: an uncaught exception,
+    // a pure call and an abort through the run-time's abort, which in a GUI
+    // program shows a message box on Windows (Wine's ends with 3 without one);
+    // a fault through the system's crash report; an invalid parameter as
+    // msvcrt.dll deals with it by default (Wine's goes on).
+    for (const wchar_t* failure : failures) {
         SCOPED_TRACE(Utf8(failure));
         Reset(Entries(state));
         SteeredRun run;
@@ -479,12 +493,57 @@ TEST_F(UnattendedRunTest, ARunThatFailsOutrightEndsAtOnceWithThreeShowingNothing
         failing.failure = failure;
         ASSERT_TRUE(run.Start(RootPath(), L"/RELEASE", failing));
         const SeamedRun failed = run.Finish();
+        if (!RunTimeLetsTheProgramHandle(failure)) {
+            EXPECT_EQ(0, failed.exitCode) << failed.output;
+            EXPECT_EQ(released, Dump());
+            continue;
+        }
         EXPECT_EQ(exitUtilityFailed, failed.exitCode)
             << failed.output << "\nwindows of the run: " << WindowsOf(run.Id());
         CheckWhole(Root(), state, Dump());
 
         EXPECT_EQ(0, RunSeamed(RootPath(), L"/RELEASE").exitCode);
         EXPECT_EQ(released, Dump()) << "after the same command again";
+    }
+}
+
+// Whether the run is unattended, only its command line says: so the run
+// fails silently from its first instruction, while the static objects are
+// made and when it first reads its command line, whose words it may probe
+// as file names (a critical error is failed then, not asked about).
+TEST_F(UnattendedRunTest, ARunThatFailsBeforeItHasReadItsCommandLineEndsWithThreeAndChangesNothing)
+{
+    Reset(Entries(state));
+    const std::string start = Dump();
+    const unsigned long silent = SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX;
+    for (const wchar_t* request : {L"/RELEASE", L""}) {
+        for (const wchar_t* when : {L"construction", L"command line"}) {
+            for (const wchar_t* failure : failures) {
+                // Wine's run would go on (above), to the dialog's wait.
+                if (!RunTimeLetsTheProgramHandle(failure))
+                    continue;
+                SCOPED_TRACE(Utf8(failure) + " at " + Utf8(when) + ", " +
+                             (*request ? Utf8(request) : std::string("the dialog")));
+                Reset(Entries(state));
+                SteeredRun run;
+                SeamSteering failing;
+                failing.failEarly = when;
+                failing.failure = failure;
+                ASSERT_TRUE(run.Start(RootPath(), request, failing));
+                const SeamedRun failed = run.Finish();
+                EXPECT_EQ(exitUtilityFailed, failed.exitCode) << failed.output;
+                EXPECT_EQ(start, Dump());
+                const std::string said = "command line first read with error mode ";
+                const size_t at = failed.output.find(said);
+                if (Utf8(when) == "construction") {
+                    EXPECT_EQ(std::string::npos, at) << failed.output;
+                    continue;
+                }
+                ASSERT_NE(std::string::npos, at) << failed.output;
+                const unsigned long mode = std::strtoul(failed.output.c_str() + at + said.size(), nullptr, 10);
+                EXPECT_EQ(silent, mode & silent) << failed.output;
+            }
+        }
     }
 }
 

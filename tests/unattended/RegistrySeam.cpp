@@ -14,7 +14,7 @@
 //                               and with GLYPHASSOC_SEAM_PAUSE_EACH=1 before
 //                               every change after it too;
 //   GLYPHASSOC_SEAM_FAIL_AT=k   it fails there as GLYPHASSOC_SEAM_FAILURE
-//                               says: "throw", "abort" or "fault".
+//                               says (FailureSeam.h).
 // The association mutex is the scratch key's own, and with
 // GLYPHASSOC_SEAM_ACCOUNT the run meets it as one account among those of a
 // real machine (MutexSeam.cpp).
@@ -23,6 +23,7 @@
 #include <stdlib.h>
 #include <wchar.h>
 
+#include "FailureSeam.h"
 #include "HelperOutput.h"
 #include "ImportPatch.h"
 #include "MutexSeam.h"
@@ -35,7 +36,6 @@ int endAt = 0;
 int pauseAt = 0;
 bool pauseEach = false;
 int failAt = 0;
-wchar_t failure[16] = {};
 wchar_t events[256] = {};
 wchar_t root[512] = {};
 
@@ -71,19 +71,6 @@ void WaitForGoOn()
     }
 }
 
-void Fail()
-{
-    if (!wcscmp(failure, L"throw"))
-        throw 0;
-    if (!wcscmp(failure, L"abort"))
-        abort();
-    if (!wcscmp(failure, L"fault")) {
-        // Not address 0, which Wine may map for a program started by root.
-        auto* guarded = static_cast<int volatile*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_NOACCESS));
-        *guarded = 1;
-    }
-}
-
 void Change()
 {
     ++changes;
@@ -92,7 +79,7 @@ void Change()
     if (pauseAt && (changes == pauseAt || (pauseEach && changes > pauseAt)))
         WaitForGoOn();
     if (changes == failAt)
-        Fail();
+        FailAsSteered();
 }
 
 LSTATUS WINAPI CreateKeyEx(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
@@ -150,7 +137,6 @@ public:
         pauseAt = Number(L"GLYPHASSOC_SEAM_PAUSE_AT");
         pauseEach = Number(L"GLYPHASSOC_SEAM_PAUSE_EACH") == 1;
         failAt = Number(L"GLYPHASSOC_SEAM_FAIL_AT");
-        GetEnvironmentVariableW(L"GLYPHASSOC_SEAM_FAILURE", failure, 16);
         GetEnvironmentVariableW(L"GLYPHASSOC_SEAM_EVENTS", events, 256);
         if (!Wrap("advapi32.dll", "RegCreateKeyExW", realCreateKeyEx, CreateKeyEx) ||
             !Wrap("advapi32.dll", "RegSetValueExW", realSetValueEx, SetValueEx) ||

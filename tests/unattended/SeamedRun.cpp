@@ -25,6 +25,8 @@ void SetSteering(const std::wstring& rootPath, const SeamSteering& steering, con
     SetNumber(L"GLYPHASSOC_SEAM_LOCK_WAIT", static_cast<long>(steering.lockWaitMs));
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_ACCOUNT", steering.account);
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_FAILURE", steering.failure);
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_FAIL_EARLY", steering.failEarly);
+    SetNumber(L"GLYPHASSOC_SEAM_SWALLOW_CALLBACK_FAULTS", steering.swallowCallbackFaults ? 1 : 0);
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_EVENTS", events.empty() ? nullptr : events.c_str());
 }
 
@@ -123,6 +125,15 @@ testing::AssertionResult SteeredRun::WaitingForTheMutex()
 void SteeredRun::GoOn()
 {
     SetEvent(go);
+}
+
+HWND SteeredRun::WaitForWindow(const wchar_t* className, const wchar_t* caption) const
+{
+    const HWND window = process.WaitForWindow(className, caption, runTimeoutMs);
+    // Found as soon as it is visible: wait until it waits for input.
+    if (window)
+        process.WaitUntilIdle(runTimeoutMs);
+    return window;
 }
 
 void SteeredRun::Kill()

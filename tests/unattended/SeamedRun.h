@@ -21,6 +21,11 @@ struct SeamSteering {
     bool pauseEach = false; // and at every change after it
     int failAt = 0;         // fails there as failure says
     const wchar_t* failure = nullptr;
+    // Fails as failure says before the registry: "construction" or "command line".
+    const wchar_t* failEarly = nullptr;
+    // The 32-bit build swallows what leaves the dialog's window procedures, as
+    // 64-bit Windows does for a 32-bit program.
+    bool swallowCallbackFaults = false;
     DWORD lockWaitMs = 0;   // 0: the program's own wait for the association mutex
     // The account the run is, for the association mutex's security, as
     // Windows enforces it (see MutexSeam.cpp): "system", "administrator" or
@@ -52,6 +57,8 @@ public:
     testing::AssertionResult WaitingForTheMutex();
     // Lets the paused run make its change and go on to the next pause.
     void GoOn();
+    // A visible window of the run with this class and caption; null when none appears.
+    HWND WaitForWindow(const wchar_t* className, const wchar_t* caption) const;
     // Ends the process at once, as a kill does.
     void Kill();
     // Waits for the end; the exit code is -1 when the run did not end in time.

@@ -1,0 +1,85 @@
+// The dialog's OK, failing outright while it changes the types: the process
+// ends at once with 3, and the types keep their unfinished marks; the next OK
+// with the same boxes finishes the job.
+// Where the system would swallow a fault that leaves the dialog's window
+// procedure (a 32-bit program on 64-bit Windows), the process ends all the
+// same: the 32-bit build runs the dialog as that system would (see
+// CallbackSeam.cpp); Wine swallows nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FileAssociation.h"
+#include "RegistrySandbox.h"
+#include "SeamedRun.h"
+#include "StartStates.h"
+#include "TestPrinters.h"
+#include "ZxApplication.h"
+
+namespace {
+
+const wchar_t dialogCaption[] = L"\u95a2\u9023\u4ed8\u3051";
+
+class DialogFailureTest : public RegistrySandbox {
+protected:
+    void SetUp() override
+    {
+        RegistrySandbox::SetUp();
+        // Every type associated: the dialog opens with every box checked.
+        state = StartStates()[1];
+    }
+
+    // Starts the dialog, unchecks every box and presses OK; the run's end.
+    SeamedRun ReleaseEveryTypeInTheDialog(const SeamSteering& steering)
+    {
+        SteeredRun run;
+        EXPECT_TRUE(run.Start(RootPath(), L"", steering));
+        const HWND dialog = run.WaitForWindow(L"#32770", dialogCaption);
+        EXPECT_NE(nullptr, dialog) << "no dialog appeared";
+        if (!dialog) {
+            run.Kill();
+            return run.Finish();
+        }
+        for (const ZFileType& type : managedFileTypes)
+            SendMessageW(GetDlgItem(dialog, type.checkBoxId), BM_SETCHECK, BST_UNCHECKED, 0);
+        // As a user's click reaches the button.
+        PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        return run.Finish();
+    }
+
+    StartState state;
+};
+
+TEST_F(DialogFailureTest, AFailureInOkEndsTheProcessWithThreeAndTheNextOkFinishes)
+{
+    Reset(Entries(state));
+    ASSERT_EQ(0, ReleaseEveryTypeInTheDialog(SeamSteering()).exitCode);
+    const std::string released = Dump();
+
+    for (const wchar_t* failure : {L"throw", L"abort", L"fault", L"invalid parameter", L"pure call"}) {
+        SCOPED_TRACE(Utf8(failure));
+        const HMODULE msvcrt = GetModuleHandleW(L"msvcrt.dll");
+        // Wine's msvcrt.dll lets no program handle an invalid parameter: it
+        // refuses it with an error code, and the OK goes on.
+        if (std::wstring(failure) == L"invalid parameter" && !GetProcAddress(msvcrt, "_set_invalid_parameter_handler"))
+            continue;
+        Reset(Entries(state));
+        SeamSteering failing;
+        failing.failAt = 3;
+        failing.failure = failure;
+        failing.swallowCallbackFaults = true;
+        const SeamedRun failed = ReleaseEveryTypeInTheDialog(failing);
+        EXPECT_EQ(exitUtilityFailed, failed.exitCode) << failed.output;
+        EXPECT_EQ(std::string::npos, failed.output.find("swallowed")) << failed.output;
+        // Cut short in the middle of a type: its mark says so to the next run.
+        const std::string cut = Dump();
+        CheckWhole(Root(), state, cut);
+        EXPECT_NE(std::string::npos, cut.find("glyphix4.unfinished")) << cut;
+
+        const SeamedRun next = ReleaseEveryTypeInTheDialog(SeamSteering());
+        EXPECT_EQ(0, next.exitCode) << next.output;
+        EXPECT_EQ(released, Dump()) << "after the next OK";
+    }
+}
+
+} // namespace
