@@ -56,6 +56,9 @@ TEST(ProcessTest, ExceptionsUnwindAndAreCaughtInAProgramOnTheFramework)
               "caught std::bad_alloc\n"
               "caught std::bad_function_call\n"
               "caught std::system_error 22\n"
+              "kept exception thrown again (1), code 13\n"
+              "kept exception thrown again (2), code 13\n"
+              "caught a large object, whole\n"
               "C cleanup ran, caught 9\n"
               "0 in flight at the end\n",
               output);

@@ -2,7 +2,8 @@
 // on the framework links them (see zal_runtime), and reports each step:
 // destructors run on the way out, the count of exceptions in flight, nested
 // handlers and a rethrow, the errors of the standard library and of
-// operator new, and a C function's cleanup. With "second-thread" it throws
+// operator new, an exception kept and thrown again, a large thrown object,
+// and a C function's cleanup. With "second-thread" it throws
 // on a second thread too, which such a program does not allow.
 #include <stdint.h>
 
@@ -104,6 +105,47 @@ void FunctionAndSystemErrors()
     }
 }
 
+// std::rethrow_exception throws a record of the library's that refers to the
+// kept exception, in memory of the framework's run-time as the exception is.
+void KeptAndThrownAgain()
+{
+    std::exception_ptr kept;
+    try {
+        throw std::system_error(std::make_error_code(std::errc::permission_denied));
+    } catch (...) {
+        kept = std::current_exception();
+    }
+    for (int time = 1; time <= 2; ++time) {
+        try {
+            std::rethrow_exception(kept);
+        } catch (const std::system_error& error) {
+            Say("kept exception thrown again (%d), code %d", time, error.code().value());
+        }
+    }
+}
+
+// A thrown object far larger than the room the run-time leaves before it.
+struct Large {
+    Large()
+    {
+        for (size_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = static_cast<unsigned char>(i * 7);
+    }
+    unsigned char bytes[4096];
+};
+
+void LargeObject()
+{
+    try {
+        throw Large();
+    } catch (const Large& caught) {
+        bool same = true;
+        for (size_t i = 0; i < sizeof caught.bytes; ++i)
+            same = same && caught.bytes[i] == static_cast<unsigned char>(i * 7);
+        Say("caught a large object, %s", same ? "whole" : "changed");
+    }
+}
+
 extern "C" void CallWithCleanup(void (*call)(), int* cleaned);
 
 void ThrowNine()
@@ -144,6 +186,8 @@ public:
         LibraryError();
         OutOfMemory();
         FunctionAndSystemErrors();
+        KeptAndThrownAgain();
+        LargeObject();
         CleanupInC();
         Say("%d in flight at the end", std::uncaught_exceptions());
         return false;
