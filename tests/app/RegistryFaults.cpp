@@ -88,32 +88,24 @@ LSTATUS WINAPI QueryInfoKey(HKEY key, LPWSTR keyClass, LPDWORD classLength, LPDW
                             maxValueNameLength, maxValueLength, securityDescriptor, lastWrite);
 }
 
-struct Wrapper {
-    const char* name;
-    void** real;
-    void* wrapper;
-};
-
-template <typename Function>
-Wrapper Wrap(const char* name, Function*& real, Function* wrapper)
-{
-    return Wrapper{name, reinterpret_cast<void**>(&real), reinterpret_cast<void*>(wrapper)};
-}
-
 std::vector<std::string> Patch()
 {
-    const Wrapper wrappers[] = {
-        Wrap("RegCreateKeyExW", realCreateKeyEx, CreateKeyEx), Wrap("RegOpenKeyExW", realOpenKeyEx, OpenKeyEx),
-        Wrap("RegSetValueExW", realSetValueEx, SetValueEx),    Wrap("RegQueryValueExW", realQueryValueEx, QueryValueEx),
-        Wrap("RegDeleteValueW", realDeleteValue, DeleteValue), Wrap("RegDeleteKeyW", realDeleteKey, DeleteKey),
-        Wrap("RegEnumKeyExW", realEnumKeyEx, EnumKeyEx),       Wrap("RegQueryInfoKeyW", realQueryInfoKey, QueryInfoKey),
+    const ImportWrapper wrappers[] = {
+        Wrapper("RegCreateKeyExW", realCreateKeyEx, CreateKeyEx),
+        Wrapper("RegOpenKeyExW", realOpenKeyEx, OpenKeyEx),
+        Wrapper("RegSetValueExW", realSetValueEx, SetValueEx),
+        Wrapper("RegQueryValueExW", realQueryValueEx, QueryValueEx),
+        Wrapper("RegDeleteValueW", realDeleteValue, DeleteValue),
+        Wrapper("RegDeleteKeyW", realDeleteKey, DeleteKey),
+        Wrapper("RegEnumKeyExW", realEnumKeyEx, EnumKeyEx),
+        Wrapper("RegQueryInfoKeyW", realQueryInfoKey, QueryInfoKey),
     };
 
     std::vector<std::string> patched;
-    for (const Wrapper& wrapper : wrappers) {
-        if (void* real = ReplaceImport("advapi32.dll", wrapper.name, wrapper.wrapper)) {
+    for (const ImportWrapper& wrapper : wrappers) {
+        if (void* real = ReplaceImport("advapi32.dll", wrapper.function, wrapper.replacement)) {
             *wrapper.real = real;
-            patched.push_back(wrapper.name);
+            patched.push_back(wrapper.function);
         }
     }
     return patched;

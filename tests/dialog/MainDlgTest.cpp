@@ -134,10 +134,10 @@ class MutexWatch {
 public:
     MutexWatch()
     {
-        Patch("kernel32.dll", "CreateMutexExW", realCreate, Create);
-        Patch("kernel32.dll", "WaitForSingleObject", realWait, Wait);
-        Patch("kernel32.dll", "ReleaseMutex", realRelease, Release);
-        Patch("advapi32.dll", "RegSetValueExW", realSetValue, SetValue);
+        WrapImport("kernel32.dll", "CreateMutexExW", realCreate, Create);
+        WrapImport("kernel32.dll", "WaitForSingleObject", realWait, Wait);
+        WrapImport("kernel32.dll", "ReleaseMutex", realRelease, Release);
+        WrapImport("advapi32.dll", "RegSetValueExW", realSetValue, SetValue);
         mutex = nullptr;
         held = false;
         taken = 0;
@@ -161,12 +161,6 @@ public:
     static inline int changesFree = 0;
 
 private:
-    template <typename Function>
-    static void Patch(const char* dll, const char* name, Function*& real, Function* wrapper)
-    {
-        real = reinterpret_cast<Function*>(ReplaceImport(dll, name, reinterpret_cast<void*>(wrapper)));
-    }
-
     static HANDLE WINAPI Create(LPSECURITY_ATTRIBUTES security, LPCWSTR name, DWORD flags, DWORD access)
     {
         if (!name || wcscmp(name, associationMutexName) != 0)
@@ -232,9 +226,9 @@ public:
     {
         answer = sddl;
         boxes = 0;
-        Patch("kernel32.dll", "GetProcAddress", realGetProcAddress, OffWine);
-        Patch("advapi32.dll", "GetNamedSecurityInfoW", realGetNamedSecurity, Answer);
-        Patch("user32.dll", "MessageBoxW", realMessageBox, CountBox);
+        WrapImport("kernel32.dll", "GetProcAddress", realGetProcAddress, OffWine);
+        WrapImport("advapi32.dll", "GetNamedSecurityInfoW", realGetNamedSecurity, Answer);
+        WrapImport("user32.dll", "MessageBoxW", realMessageBox, CountBox);
     }
     ~EditorSecurity()
     {
@@ -252,12 +246,6 @@ public:
     static inline std::wstring boxText;
 
 private:
-    template <typename Function>
-    static void Patch(const char* dll, const char* name, Function*& real, Function* wrapper)
-    {
-        real = reinterpret_cast<Function*>(ReplaceImport(dll, name, reinterpret_cast<void*>(wrapper)));
-    }
-
     static FARPROC WINAPI OffWine(HMODULE module, LPCSTR name)
     {
         if (HIWORD(reinterpret_cast<ULONG_PTR>(name)) && !strcmp(name, "wine_get_version"))
@@ -315,9 +303,9 @@ TEST_F(MainDlgTest, OkWithAnEditorThatOtherUsersCanReplaceAssociatesNothingAndSa
         EXPECT_EQ(IDOK, dialog.DoModal(0));
         // The unchecked type is released either way.
         const std::vector<RegEntry> expected =
-            row.refused ? std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")}
-                        : std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} +
-                              ProductAssociation(ico);
+            row.refused
+                ? std::vector<RegEntry>{Sz(L".ico", L"", L"Other.Icon")}
+                : std::vector<RegEntry>{Sz(L".ico", L"Glyphix4.Backup", L"Other.Icon")} + ProductAssociation(ico);
         EXPECT_EQ(DumpEntries(expected), Dump());
         EXPECT_EQ(row.refused ? 1 : 0, EditorSecurity::boxes);
         if (row.refused) {

@@ -41,7 +41,9 @@ const wchar_t* const userSid = L"S-1-5-21-1004336348-1177238915-682003330-1001";
 const Account accounts[] = {
     {L"system", L"SY", L"D:(A;;GA;;;SY)(A;;GRGX;;;BA)", {L"SY", L"BA", L"WD", L"AU", nullptr}},
     {L"administrator", L"BA", L"D:(A;;GA;;;BA)(A;;GA;;;SY)", {administratorSid, L"BA", L"WD", L"AU", L"BU"}},
-    {L"user", userSid, L"D:(A;;GA;;;S-1-5-21-1004336348-1177238915-682003330-1001)(A;;GA;;;SY)",
+    {L"user",
+     userSid,
+     L"D:(A;;GA;;;S-1-5-21-1004336348-1177238915-682003330-1001)(A;;GA;;;SY)",
      {userSid, L"WD", L"AU", L"BU", nullptr}},
 };
 
@@ -180,14 +182,13 @@ HANDLE WINAPI CreateScratchMutex(LPSECURITY_ATTRIBUTES attributes, LPCWSTR name,
     return mutex;
 }
 
-DWORD WINAPI GetObjectSecurity(HANDLE object, SE_OBJECT_TYPE type, SECURITY_INFORMATION parts, PSID* owner,
-                               PSID* group, PACL* list, PACL* auditList, PSECURITY_DESCRIPTOR* security)
+DWORD WINAPI GetObjectSecurity(HANDLE object, SE_OBJECT_TYPE type, SECURITY_INFORMATION parts, PSID* owner, PSID* group,
+                               PACL* list, PACL* auditList, PSECURITY_DESCRIPTOR* security)
 {
     wchar_t sddl[mutexSecurityChars] = {};
-    const auto* kept =
-        account && object == lock && lockSecurity
-            ? static_cast<const wchar_t*>(MapViewOfFile(lockSecurity, FILE_MAP_READ, 0, 0, 0))
-            : nullptr;
+    const auto* kept = account && object == lock && lockSecurity
+                           ? static_cast<const wchar_t*>(MapViewOfFile(lockSecurity, FILE_MAP_READ, 0, 0, 0))
+                           : nullptr;
     if (!kept)
         return realGetSecurityInfo(object, type, parts, owner, group, list, auditList, security);
     lstrcpynW(sddl, kept, mutexSecurityChars);
@@ -246,13 +247,6 @@ DWORD WINAPI WaitForObject(HANDLE object, DWORD milliseconds)
     return result;
 }
 
-template <typename Function>
-bool Wrap(const char* dll, const char* name, Function*& real, Function* wrapper)
-{
-    real = reinterpret_cast<Function*>(ReplaceImport(dll, name, reinterpret_cast<void*>(wrapper)));
-    return real != nullptr;
-}
-
 } // namespace
 
 bool SeamTheMutex(const wchar_t* scratchRoot, DWORD wait, void (*signalEvent)(const wchar_t*))
@@ -266,10 +260,11 @@ bool SeamTheMutex(const wchar_t* scratchRoot, DWORD wait, void (*signalEvent)(co
         if (!wcscmp(name, known.name))
             account = &known;
     }
-    return (!name[0] || account) && Wrap("kernel32.dll", "CreateMutexExW", realCreateMutexEx, CreateScratchMutex) &&
-           Wrap("kernel32.dll", "WaitForSingleObject", realWaitForSingleObject, WaitForObject) &&
-           Wrap("advapi32.dll", "GetSecurityInfo", realGetSecurityInfo, GetObjectSecurity) &&
-           Wrap("advapi32.dll", "GetTokenInformation", realGetTokenInformation, GetTokenFacts);
+    return (!name[0] || account) &&
+           WrapImport("kernel32.dll", "CreateMutexExW", realCreateMutexEx, CreateScratchMutex) &&
+           WrapImport("kernel32.dll", "WaitForSingleObject", realWaitForSingleObject, WaitForObject) &&
+           WrapImport("advapi32.dll", "GetSecurityInfo", realGetSecurityInfo, GetObjectSecurity) &&
+           WrapImport("advapi32.dll", "GetTokenInformation", realGetTokenInformation, GetTokenFacts);
 }
 
 const wchar_t* SeamedLockName()

@@ -95,28 +95,16 @@ LSTATUS WINAPI SetValueEx(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, co
     return realSetValueEx(key, name, reserved, type, data, size);
 }
 
-struct Wrapper {
-    const char* name;
-    void** real;
-    void* wrapper;
-};
-
-template <typename Function>
-Wrapper Wrap(const char* name, Function*& real, Function* wrapper)
-{
-    return Wrapper{name, reinterpret_cast<void**>(&real), reinterpret_cast<void*>(wrapper)};
-}
-
-const Wrapper wrappers[] = {
-    Wrap("RegCloseKey", realCloseKey, CloseKey),
-    Wrap("RegCreateKeyExW", realCreateKeyEx, CreateKeyEx),
-    Wrap("RegDeleteKeyW", realDeleteKey, DeleteKey),
-    Wrap("RegDeleteValueW", realDeleteValue, DeleteValue),
-    Wrap("RegEnumKeyExW", realEnumKeyEx, EnumKeyEx),
-    Wrap("RegOpenKeyExW", realOpenKeyEx, OpenKeyEx),
-    Wrap("RegQueryInfoKeyW", realQueryInfoKey, QueryInfoKey),
-    Wrap("RegQueryValueExW", realQueryValueEx, QueryValueEx),
-    Wrap("RegSetValueExW", realSetValueEx, SetValueEx),
+const ImportWrapper wrappers[] = {
+    Wrapper("RegCloseKey", realCloseKey, CloseKey),
+    Wrapper("RegCreateKeyExW", realCreateKeyEx, CreateKeyEx),
+    Wrapper("RegDeleteKeyW", realDeleteKey, DeleteKey),
+    Wrapper("RegDeleteValueW", realDeleteValue, DeleteValue),
+    Wrapper("RegEnumKeyExW", realEnumKeyEx, EnumKeyEx),
+    Wrapper("RegOpenKeyExW", realOpenKeyEx, OpenKeyEx),
+    Wrapper("RegQueryInfoKeyW", realQueryInfoKey, QueryInfoKey),
+    Wrapper("RegQueryValueExW", realQueryValueEx, QueryValueEx),
+    Wrapper("RegSetValueExW", realSetValueEx, SetValueEx),
 };
 
 // The seams' own registry function, which the program does not call.
@@ -130,8 +118,8 @@ const char seamsOwn[] = "RegOverridePredefKey";
 
 bool IsWrapped(const char* function)
 {
-    for (const Wrapper& wrapper : wrappers) {
-        if (!strcmp(wrapper.name, function))
+    for (const ImportWrapper& wrapper : wrappers) {
+        if (!strcmp(wrapper.function, function))
             return true;
     }
     return false;
@@ -142,8 +130,8 @@ public:
     RegistryRootSeam()
     {
         // A function that the program does not import stays unwrapped.
-        for (const Wrapper& wrapper : wrappers)
-            *wrapper.real = ReplaceImport("advapi32.dll", wrapper.name, wrapper.wrapper);
+        for (const ImportWrapper& wrapper : wrappers)
+            *wrapper.real = ReplaceImport("advapi32.dll", wrapper.function, wrapper.replacement);
         for (int index = 0; const char* function = ImportedFunction("advapi32.dll", index); ++index) {
             if (!strncmp(function, "Reg", 3) && !IsWrapped(function) && strcmp(function, seamsOwn) != 0)
                 Refuse(function);

@@ -44,7 +44,6 @@ decltype(&RegSetValueExW) realSetValueEx = nullptr;
 decltype(&RegDeleteValueW) realDeleteValue = nullptr;
 decltype(&RegDeleteKeyW) realDeleteKey = nullptr;
 
-
 // Sets the event <events><suffix>, which the steering test made.
 void Signal(const wchar_t* suffix)
 {
@@ -107,13 +106,6 @@ LSTATUS WINAPI DeleteKey(HKEY key, LPCWSTR subKey)
     return realDeleteKey(key, subKey);
 }
 
-template <typename Function>
-bool Wrap(const char* dll, const char* name, Function*& real, Function* wrapper)
-{
-    real = reinterpret_cast<Function*>(ReplaceImport(dll, name, reinterpret_cast<void*>(wrapper)));
-    return real != nullptr;
-}
-
 [[noreturn]] void Refuse(const char* why)
 {
     Say("registry seam: %s", why);
@@ -138,10 +130,10 @@ public:
         pauseEach = Number(L"GLYPHASSOC_SEAM_PAUSE_EACH") == 1;
         failAt = Number(L"GLYPHASSOC_SEAM_FAIL_AT");
         GetEnvironmentVariableW(L"GLYPHASSOC_SEAM_EVENTS", events, 256);
-        if (!Wrap("advapi32.dll", "RegCreateKeyExW", realCreateKeyEx, CreateKeyEx) ||
-            !Wrap("advapi32.dll", "RegSetValueExW", realSetValueEx, SetValueEx) ||
-            !Wrap("advapi32.dll", "RegDeleteValueW", realDeleteValue, DeleteValue) ||
-            !Wrap("advapi32.dll", "RegDeleteKeyW", realDeleteKey, DeleteKey))
+        if (!WrapImport("advapi32.dll", "RegCreateKeyExW", realCreateKeyEx, CreateKeyEx) ||
+            !WrapImport("advapi32.dll", "RegSetValueExW", realSetValueEx, SetValueEx) ||
+            !WrapImport("advapi32.dll", "RegDeleteValueW", realDeleteValue, DeleteValue) ||
+            !WrapImport("advapi32.dll", "RegDeleteKeyW", realDeleteKey, DeleteKey))
             Refuse("a registry function is not called through the import table");
         if (!SeamTheMutex(root, static_cast<DWORD>(Number(L"GLYPHASSOC_SEAM_LOCK_WAIT")), Signal))
             Refuse("the mutex's functions are not called through the import table, or the account is unknown");
