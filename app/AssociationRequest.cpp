@@ -14,8 +14,8 @@ namespace {
 // default value, and the mark of a change of the utility's that was cut short.
 ZString StateOf(const ZFileType& type)
 {
-    const ZString names = ReadClassesValue(type.extension, nullptr);
-    const bool unfinished = !ReadClassesValue(type.extension, unfinishedValueName).IsEmpty();
+    const ZString names = ReadClassesRootValue(type.extension, nullptr);
+    const bool unfinished = !ReadClassesRootValue(type.extension, unfinishedValueName).IsEmpty();
     const wchar_t* quote = names.IsEmpty() ? L"" : L"\"";
     return ZString().Format(L"%ls%ls%ls%ls", quote, names.IsEmpty() ? L"none" : names.c_str(), quote,
                             unfinished ? L" (unfinished)" : L"");

@@ -286,7 +286,7 @@ bool Release(const wchar_t* extension, const wchar_t* progId)
 
 } // namespace
 
-ZString ReadClassesValue(const wchar_t* subKey, const wchar_t* valueName)
+ZString ReadClassesRootValue(const wchar_t* subKey, const wchar_t* valueName)
 {
     ZString text;
     wchar_t* buffer = text.GetWriteBuffer(maxValueChars + 1);
@@ -297,7 +297,7 @@ ZString ReadClassesValue(const wchar_t* subKey, const wchar_t* valueName)
 
 bool IsFileAssociated(const wchar_t* extension, const wchar_t* progId)
 {
-    const ZString current = ReadClassesValue(extension, nullptr);
+    const ZString current = ReadClassesRootValue(extension, nullptr);
     return !current.IsEmpty() && current == progId;
 }
 

@@ -24,9 +24,9 @@ ZString EditorPath();
 // Every type is read and changed in the machine's classes (MachineClasses.h).
 
 // The text of a value (null valueName: the default value) of subKey of the
-// machine's classes; empty when the key or value is missing or holds more
+// classes root the utility uses, the machine's classes; empty when the key or value is missing or holds more
 // than 1000 characters. The text ends at its first NUL.
-ZString ReadClassesValue(const wchar_t* subKey, const wchar_t* valueName);
+ZString ReadClassesRootValue(const wchar_t* subKey, const wchar_t* valueName);
 
 // True when the extension's default value is progId, exactly and case-sensitively.
 bool IsFileAssociated(const wchar_t* extension, const wchar_t* progId);

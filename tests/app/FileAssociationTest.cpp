@@ -58,7 +58,7 @@ TEST_F(FileAssociationTest, TheManagedTypes)
     EXPECT_EQ(1002, vtl.checkBoxId);
 }
 
-TEST_F(FileAssociationTest, ReadClassesValueTable)
+TEST_F(FileAssociationTest, ReadClassesRootValueTable)
 {
     const std::wstring long999(999, L'x');
     const std::wstring long1000(1000, L'y');
@@ -87,7 +87,7 @@ TEST_F(FileAssociationTest, ReadClassesValueTable)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Reset(row.state);
-        EXPECT_EQ(ZString(row.expected.c_str()), ReadClassesValue(row.subKey, row.valueName));
+        EXPECT_EQ(ZString(row.expected.c_str()), ReadClassesRootValue(row.subKey, row.valueName));
     }
 }
 
@@ -372,7 +372,7 @@ TEST_F(FileAssociationTest, AssociateThenReleaseGivesBackTheOtherProgramsAssocia
         Associate(type);
         EXPECT_TRUE(IsFileAssociated(type.extension, type.progId));
         Associate(type);
-        EXPECT_EQ(ZString(L"Q.File"), ReadClassesValue(type.extension, backupValueName));
+        EXPECT_EQ(ZString(L"Q.File"), ReadClassesRootValue(type.extension, backupValueName));
         Release(type);
         EXPECT_FALSE(IsFileAssociated(type.extension, type.progId));
         EXPECT_EQ(DumpEntries(start), Dump());
