@@ -30,14 +30,20 @@ function(glyphassoc_make_data_sections_script)
     math(EXPR length "${end} - ${start}")
     string(SUBSTRING "${verbose}" ${start} ${length} script)
 
-    # Takes the body of an output section's statement out of the script.
-    macro(take_section name body)
+    # Where an output section's statement starts in the script (its opening
+    # in opening); gives up when the script has none.
+    macro(find_section name)
         set(opening "\n  ${name} BLOCK(__section_alignment__) :\n  {\n")
         string(FIND "${script}" "${opening}" at)
         if(at EQUAL -1)
             message(WARNING "The linker's default script has no ${name}: the programs keep .CRT and .tls apart")
             return()
         endif()
+    endmacro()
+
+    # Takes the body of an output section's statement out of the script.
+    macro(take_section name body)
+        find_section(${name})
         string(SUBSTRING "${script}" ${at} -1 rest)
         string(FIND "${rest}" "\n  }\n" close)
         string(LENGTH "${opening}" openingLength)
@@ -51,15 +57,11 @@ function(glyphassoc_make_data_sections_script)
     take_section(.CRT crt)
     take_section(.tls tls)
 
-    # The dynamic thread-local initialisers (.CRT$XD*), which the default
-    # script leaves to a section of their own name, go with the others.
-    set(data "\n  .data BLOCK(__section_alignment__) :\n  {\n")
-    string(FIND "${script}" "${data}" at)
-    if(at EQUAL -1)
-        message(WARNING "The linker's default script has no .data: the programs keep .CRT and .tls apart")
-        return()
-    endif()
-    string(REPLACE "${data}" "${data}${tls}\n${crt}\n    KEEP (*(SORT(.CRT$XD*)))\n" script "${script}")
+    # Both go to the start of .data, with the dynamic thread-local
+    # initialisers (.CRT$XD*), which the default script leaves to a section
+    # of their own name.
+    find_section(.data)
+    string(REPLACE "${opening}" "${opening}${tls}\n${crt}\n    KEEP (*(SORT(.CRT$XD*)))\n" script "${script}")
     set(file ${CMAKE_BINARY_DIR}/data-sections.x)
     file(WRITE ${file} "${script}")
     set(GLYPHASSOC_DATA_SECTIONS_SCRIPT ${file} PARENT_SCOPE)
