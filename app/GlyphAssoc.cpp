@@ -1,6 +1,6 @@
 // The utility's one application object, which the framework's entry finds,
 // and what the program sets up before anything else of it runs.
-#include "SilentFailure.h"
+#include "safety/SilentFailure.h"
 #include "ZxApplication.h"
 
 namespace {

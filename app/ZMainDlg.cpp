@@ -1,8 +1,8 @@
 #include "ZMainDlg.h"
 
-#include "AssociationRequest.h"
-#include "FileAssociation.h"
-#include "FileTypes.h"
+#include "request/AssociationRequest.h"
+#include "engine/FileAssociation.h"
+#include "engine/FileTypes.h"
 #include "resource.h"
 
 bool ZMainDlg::OnInitDialog()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RunLog.h"
+#include "log/RunLog.h"
 #include "window/ZDialog.h"
 
 // The association dialog: one check box per managed file type. It opens

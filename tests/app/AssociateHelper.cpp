@@ -6,10 +6,10 @@
 
 #include <shellapi.h>
 
-#include "FileAssociation.h"
-#include "FileTypes.h"
+#include "engine/FileAssociation.h"
+#include "engine/FileTypes.h"
 #include "HelperOutput.h"
-#include "MachineClasses.h"
+#include "engine/MachineClasses.h"
 #include "ZApplication.h"
 
 namespace {

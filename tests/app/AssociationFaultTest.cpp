@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "AssociationStates.h"
-#include "FileAssociation.h"
-#include "FileTypes.h"
+#include "engine/FileAssociation.h"
+#include "engine/FileTypes.h"
 #include "RegistryFaults.h"
 #include "RegistrySandbox.h"
 #include "TestPrinters.h"

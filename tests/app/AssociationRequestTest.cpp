@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "AssociationRequest.h"
+#include "request/AssociationRequest.h"
 #include "AssociationStates.h"
-#include "FileAssociation.h"
+#include "engine/FileAssociation.h"
 #include "RegistrySandbox.h"
 #include "ShellNotifications.h"
 

@@ -1,7 +1,7 @@
 #include "AssociationStates.h"
 
 #include "ChildProcess.h"
-#include "FileAssociation.h"
+#include "engine/FileAssociation.h"
 
 const wchar_t testDescription[] = L"\u30a2\u30a4\u30b3\u30f3 description";
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "FileTypes.h"
+#include "engine/FileTypes.h"
 #include "RegistrySandbox.h"
 
 // Registry states of one managed type, for the association tests.

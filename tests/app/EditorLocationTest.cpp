@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "EditorLocation.h"
+#include "safety/EditorLocation.h"
 #include "TestPrinters.h"
 
 namespace {

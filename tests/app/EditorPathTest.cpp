@@ -8,7 +8,7 @@
 
 #include "AssociationStates.h"
 #include "ChildProcess.h"
-#include "FileTypes.h"
+#include "engine/FileTypes.h"
 #include "RegistrySandbox.h"
 #include "TestFiles.h"
 #include "TestPrinters.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ImportPatch.h"
-#include "RegistryFunctions.h"
+#include "engine/RegistryFunctions.h"
 #include "RegistrySandbox.h"
 #include "TestPrinters.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-#include "MachineClasses.h"
+#include "engine/MachineClasses.h"
 #include "TestPrinters.h"
 
 namespace {

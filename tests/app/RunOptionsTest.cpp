@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "RunOptions.h"
+#include "request/RunOptions.h"
 #include "TestPrinters.h"
 
 namespace {

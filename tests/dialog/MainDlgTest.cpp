@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "AssociationLock.h"
+#include "safety/AssociationLock.h"
 #include "AssociationStates.h"
 #include "ImportPatch.h"
 #include "ScriptedDialog.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ParentWindowOption.h"
+#include "request/ParentWindowOption.h"
 #include "TestPrinters.h"
 #include "TestWindows.h"
 #include "ZCommandLine.h"

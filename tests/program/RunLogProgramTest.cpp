@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "FileAssociation.h"
+#include "engine/FileAssociation.h"
 #include "ProductVersion.h"
 #include "ProgramFixture.h"
 #include "RegistrySandbox.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "FileAssociation.h"
+#include "engine/FileAssociation.h"
 #include "ProgramFixture.h"
 #include "TestPrinters.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "AssociationLock.h"
-#include "FileAssociation.h"
+#include "safety/AssociationLock.h"
+#include "engine/FileAssociation.h"
 #include "RegistrySandbox.h"
 #include "SeamedMutex.h"
 #include "SeamedRun.h"

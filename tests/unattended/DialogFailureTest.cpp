@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "FileAssociation.h"
+#include "engine/FileAssociation.h"
 #include "RegistrySandbox.h"
 #include "SeamedRun.h"
 #include "StartStates.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "AssociationStates.h"
-#include "FileAssociation.h"
+#include "engine/FileAssociation.h"
 #include "RegistrySandbox.h"
 #include "RegistrySeamCodes.h"
 #include "SeamedRun.h"

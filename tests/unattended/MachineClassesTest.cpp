@@ -11,7 +11,7 @@
 
 #include "AssociationStates.h"
 #include "ChildProcess.h"
-#include "FileAssociation.h"
+#include "engine/FileAssociation.h"
 #include "RegistrySandbox.h"
 #include "SeamedRun.h"
 #include "TestPrinters.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AssociationStates.h"
-#include "FileAssociation.h"
+#include "engine/FileAssociation.h"
 #include "TestPrinters.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FileTypes.h"
+#include "engine/FileTypes.h"
 #include "RegistrySandbox.h"
 
 // One type's part of a starting state.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AssociationStates.h"
-#include "FileAssociation.h"
+#include "engine/FileAssociation.h"
 #include "RegistrySandbox.h"
 #include "SeamedRun.h"
 #include "TestPrinters.h"

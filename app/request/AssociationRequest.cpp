@@ -2,10 +2,10 @@
 
 #include <shlobj.h>
 
-#include "AssociationLock.h"
-#include "EditorLocation.h"
-#include "FileAssociation.h"
-#include "MachineClasses.h"
+#include "safety/AssociationLock.h"
+#include "safety/EditorLocation.h"
+#include "engine/FileAssociation.h"
+#include "engine/MachineClasses.h"
 #include "ZString.h"
 
 namespace {

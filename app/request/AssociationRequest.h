@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "FileTypes.h"
-#include "RunLog.h"
+#include "engine/FileTypes.h"
+#include "log/RunLog.h"
 
 // What a run does with one managed type.
 enum class ZTypeChange { none, associate, release };

@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "../resources/resource.h"
+#include "resource.h"
 
 // One file type that the utility associates with the icon editor.
 struct ZFileType {

@@ -3,7 +3,7 @@
 #include <aclapi.h>
 #include <string.h>
 
-#include "RunLog.h"
+#include "log/RunLog.h"
 
 namespace {
 

@@ -1,0 +1,45 @@
+# Fails when a source of the utility includes a header of a room above its
+# own. From the top down: the entry, the application object and the dialog
+# (app/ itself), then request/, safety/, engine/ and log/. A room's own
+# headers are included by their bare names, another room's as room/Name.h.
+set(rooms top request safety engine log)
+
+file(GLOB_RECURSE sources RELATIVE ${APP_DIR} ${APP_DIR}/*.h ${APP_DIR}/*.cpp)
+set(faults "")
+foreach(source IN LISTS sources)
+    get_filename_component(room ${source} DIRECTORY)
+    if(room STREQUAL "")
+        set(room top)
+    endif()
+    list(FIND rooms ${room} rank)
+    if(rank EQUAL -1)
+        string(APPEND faults "  ${source}: in no room of the utility\n")
+        continue()
+    endif()
+    file(STRINGS ${APP_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
+        get_filename_component(header_room ${header} DIRECTORY)
+        if(header_room STREQUAL "")
+            if(NOT room STREQUAL top AND EXISTS ${APP_DIR}/${room}/${header})
+                continue() # the room's own header
+            elseif(EXISTS ${APP_DIR}/${header})
+                set(header_room top)
+            else()
+                continue() # the framework's, the resources' or the system's
+            endif()
+        endif()
+        list(FIND rooms ${header_room} header_rank)
+        if(header_rank EQUAL -1)
+            continue() # framework's window/ and the like
+        endif()
+        if(NOT header_rank GREATER rank AND NOT (room STREQUAL top AND header_room STREQUAL top))
+            string(APPEND faults "  ${source} includes \"${header}\", which is not in a room below its own\n")
+        endif()
+    endforeach()
+endforeach()
+if(faults)
+    message(FATAL_ERROR "The utility's rooms include upwards or sideways:\n${faults}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} sources of the utility include only rooms below their own")
