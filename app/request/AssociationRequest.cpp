@@ -6,6 +6,7 @@
 #include "safety/EditorLocation.h"
 #include "engine/FileAssociation.h"
 #include "engine/MachineClasses.h"
+#include "engine/UserChoice.h"
 #include "ZString.h"
 
 namespace {
@@ -122,8 +123,16 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         } else if (before == after) {
             lead = before == L"none" ? "nothing to release" : "left to another program";
         }
-        log.Line("%ls: before %ls, %hs%ls%hs, after %ls", type.extension, before.c_str(), lead, middle, tail,
-                 after.c_str());
+        // The machine's association is done all the same: the account's own
+        // choice is the user's, and only said.
+        ZString ownChoice;
+        if (done && associate) {
+            const ZString progId = OwnChoiceProgId(type.extension);
+            if (!progId.IsEmpty())
+                ownChoice.Format(L", but this account's own choice \"%ls\" opens it", progId.c_str());
+        }
+        log.Line("%ls: before %ls, %hs%ls%hs, after %ls%ls", type.extension, before.c_str(), lead, middle, tail,
+                 after.c_str(), ownChoice.c_str());
         everyTypeDone = everyTypeDone && done;
     }
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);

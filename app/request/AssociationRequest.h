@@ -23,7 +23,9 @@ struct ZAssociationRequest {
 // The changes are made while the run holds the association mutex
 // (AssociationLock.h); a run that cannot take it changes nothing and
 // returns false. log gets a line for the mutex and one for each named type:
-// what its extension named before, what was done, and what it names after.
+// what its extension named before, what was done, and what it names after;
+// for an associated type also the ProgID that the running account's own
+// choice names, where it wins over the machine's classes (UserChoice.h).
 // A request that associates a type first checks, once, that no account but
 // the trusted ones can replace the editor (EditorLocation.h); where one can,
 // no type is associated, the log says why, and editorNotSafe (when given)

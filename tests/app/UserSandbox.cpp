@@ -4,7 +4,7 @@
 
 namespace {
 
-const wchar_t sandboxParent[] = L"Software\\GlyphAssocTests";
+const wchar_t userSandboxParent[] = L"Software\\GlyphAssocTests";
 
 } // namespace
 
@@ -18,7 +18,7 @@ UserSandbox::UserSandbox(const std::vector<RegEntry>& entries)
     static int counter = 0;
     wchar_t name[64];
     swprintf(name, 64, L"\\user-%lu-%d", GetCurrentProcessId(), ++counter);
-    path = std::wstring(sandboxParent) + name;
+    path = std::wstring(userSandboxParent) + name;
     RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
     if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root, nullptr) !=
         ERROR_SUCCESS) {
@@ -48,5 +48,5 @@ UserSandbox::~UserSandbox()
     if (root)
         RegCloseKey(root);
     RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
-    RegDeleteKeyW(HKEY_CURRENT_USER, sandboxParent); // fails while other tests' keys are there
+    RegDeleteKeyW(HKEY_CURRENT_USER, userSandboxParent); // fails while other tests' keys are there
 }
