@@ -125,14 +125,11 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         }
         // The machine's association is done all the same: the account's own
         // choice is the user's, and only said.
-        ZString ownChoice;
-        if (done && associate) {
-            const ZString progId = OwnChoiceProgId(type.extension);
-            if (!progId.IsEmpty())
-                ownChoice.Format(L", but this account's own choice \"%ls\" opens it", progId.c_str());
-        }
-        log.Line("%ls: before %ls, %hs%ls%hs, after %ls%ls", type.extension, before.c_str(), lead, middle, tail,
-                 after.c_str(), ownChoice.c_str());
+        const ZString ownChoice = done && associate ? OwnChoiceProgId(type.extension) : ZString();
+        // printf leaves an argument that its format does not name unread.
+        log.Line(ownChoice.IsEmpty() ? "%ls: before %ls, %hs%ls%hs, after %ls"
+                                     : "%ls: before %ls, %hs%ls%hs, after %ls, but this account's own choice \"%ls\" opens it",
+                 type.extension, before.c_str(), lead, middle, tail, after.c_str(), ownChoice.c_str());
         everyTypeDone = everyTypeDone && done;
     }
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
