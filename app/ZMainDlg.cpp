@@ -5,6 +5,8 @@
 #include "engine/FileAssociation.h"
 #include "engine/FileTypes.h"
 #include "engine/UserChoice.h"
+#include "ProcessState.h"
+#include "ZApplication.h"
 #include "resource.h"
 
 namespace {
@@ -63,8 +65,8 @@ void ZMainDlg::OnOK()
     const ZString otherChoices = TypesOfOtherChoices(request);
     if (!otherChoices.IsEmpty()) {
         const ZString text = ZString().Format(ZString(IDS_OWN_CHOICE_WINS).c_str(), otherChoices.c_str());
-        if (MessageBoxW(handleRef, text.c_str(), ZString(IDS_APP_NAME).c_str(), MB_YESNO | MB_ICONINFORMATION) ==
-            IDYES)
+        if (MessageBoxW(handleRef, text.c_str(), GetApplication()->GetAppName().c_str(),
+                        MB_YESNO | MB_ICONINFORMATION) == IDYES)
             OpenDefaultAppsPage();
     }
     ZDialog::OnOK();
