@@ -16,6 +16,8 @@ constexpr wchar_t editorsDefaultAppsUri[] = L"ms-settings:defaultapps?registered
 constexpr UINT defaultAppsUriLength = 23;
 // The value's name, the editor's name as Default Programs knows it.
 constexpr const wchar_t* registeredApplication = editorsDefaultAppsUri + 45;
+static_assert(editorsDefaultAppsUri[defaultAppsUriLength] == L'?' && editorsDefaultAppsUri[44] == L'=',
+              "the page's uri and the editor's name are parts of one text");
 
 // The update build revision: GetVersionExW tells the build, not its updates.
 // The 64-bit view, where the 32-bit program would otherwise read the copy of
