@@ -126,10 +126,10 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         // The machine's association is done all the same: the account's own
         // choice is the user's, and only said.
         const ZString ownChoice = done && associate ? OwnChoiceProgId(type.extension) : ZString();
-        // printf leaves an argument that its format does not name unread.
-        log.Line(ownChoice.IsEmpty() ? "%ls: before %ls, %hs%ls%hs, after %ls"
-                                     : "%ls: before %ls, %hs%ls%hs, after %ls, but this account's own choice \"%ls\" opens it",
-                 type.extension, before.c_str(), lead, middle, tail, after.c_str(), ownChoice.c_str());
+        const bool ownChoiceWins = !ownChoice.IsEmpty();
+        log.Line("%ls: before %ls, %hs%ls%hs, after %ls%hs%ls%hs", type.extension, before.c_str(), lead, middle, tail,
+                 after.c_str(), ownChoiceWins ? ", but this account's own choice \"" : "", ownChoice.c_str(),
+                 ownChoiceWins ? "\" opens it" : "");
         everyTypeDone = everyTypeDone && done;
     }
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
