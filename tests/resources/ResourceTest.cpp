@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
@@ -16,6 +15,7 @@
 
 #include "ChildProcess.h"
 #include "ProductVersion.h"
+#include "ResourceReader.h"
 #include "TestPrinters.h"
 #include "resource.h"
 
@@ -42,55 +42,6 @@ const Build builds[] = {
 #else
     {"win32", IMAGE_FILE_MACHINE_I386, "X86"},
 #endif
-};
-
-// Sequential reader of a resource's bytes that records an overrun instead
-// of reading past the end.
-class Reader {
-public:
-    Reader(const BYTE* data, size_t size) : data(data), size(size) {}
-
-    template <typename T>
-    T Read()
-    {
-        T value{};
-        if (offset + sizeof(T) > size) {
-            overrun = true;
-            offset = size;
-            return value;
-        }
-        std::memcpy(&value, data + offset, sizeof(T));
-        offset += sizeof(T);
-        return value;
-    }
-    // A NUL-terminated UTF-16 string.
-    std::wstring String()
-    {
-        std::wstring text;
-        for (wchar_t c; !overrun && (c = static_cast<wchar_t>(Read<WORD>())) != 0;)
-            text += c;
-        return text;
-    }
-    // A name or ordinal field: 0xFFFF and an ordinal, or a string. An
-    // ordinal comes back as "#" and its decimal value.
-    std::wstring NameOrOrdinal()
-    {
-        WORD first = Read<WORD>();
-        if (first == 0xFFFF)
-            return L"#" + std::to_wstring(Read<WORD>());
-        if (first == 0)
-            return std::wstring();
-        return std::wstring(1, static_cast<wchar_t>(first)) + String();
-    }
-    void AlignTo(size_t alignment) { offset = std::min(size, (offset + alignment - 1) / alignment * alignment); }
-    size_t Offset() const { return offset; }
-    bool Overrun() const { return overrun; }
-
-private:
-    const BYTE* data;
-    size_t size;
-    size_t offset = 0;
-    bool overrun = false;
 };
 
 BOOL CALLBACK CountLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR languages)
@@ -199,9 +150,9 @@ TEST_P(ResourceTest, DialogTemplateIsTheExtendedFormFieldByField)
         SHORT x, y, width, height;
     };
     const Control expected[] = {
-        {IDC_ICO_BOX, L"アイコンファイル(*.ico)", 0x50030003, 7, 7, 80, 10},
-        {IDC_CUR_BOX, L"カーソルファイル(*.cur)", 0x50010003, 7, 21, 80, 10},
-        {IDC_VTL_BOX, L"Vantleアイコンファイル(*.vtl)", 0x50010003, 7, 35, 90, 10},
+        {IDC_ICO_BOX, L"アイコンファイル(*.ico)", 0x50030003, 7, 7, 113, 10},
+        {IDC_CUR_BOX, L"カーソルファイル(*.cur)", 0x50010003, 7, 21, 113, 10},
+        {IDC_VTL_BOX, L"Vantleアイコンファイル(*.vtl)", 0x50010003, 7, 35, 113, 10},
         {IDOK, L"OK", 0x50030001, 16, 52, 50, 14},
         {IDCANCEL, L"キャンセル", 0x50010000, 70, 52, 50, 14},
     };
