@@ -4,13 +4,13 @@
 //
 // With its manifest (PerMonitorV2) Windows makes the dialog at the DPI of its
 // monitor: the template's font at that DPI, and every size in dialog units
-// converted with that font's base units. Wine makes a dialog only at the one
-// DPI of its prefix (LogPixels), and not by the manifest: it takes every
-// program as per-monitor aware, and where it reads the manifest
-// (DpiScalingVer set) it does not know PerMonitorV2 and leaves the program
-// unaware. So the sizes at each scale are computed here as Windows documents
-// them, and a dialog that the dialog manager makes from the same template
-// checks that computation at this prefix's DPI.
+// converted with that font's base units. Wine makes it only at the one DPI
+// of its prefix (LogPixels), for every program alike: it takes all as
+// per-monitor aware whatever their manifest says (and where it does read the
+// manifest, with DpiScalingVer set, it does not know PerMonitorV2 and leaves
+// the program unaware). So the sizes at each scale are computed here as
+// Windows documents them, and a dialog that the dialog manager makes from
+// the same template checks the computation at the prefix's DPI.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -60,7 +60,7 @@ DialogTemplate Parse(const std::vector<BYTE>& bytes)
     reader.Read<SHORT>(); // x
     reader.Read<SHORT>(); // y
     dialog.width = reader.Read<SHORT>();
-    reader.Read<SHORT>(); // height
+    reader.Read<SHORT>();   // height
     reader.NameOrOrdinal(); // menu
     reader.NameOrOrdinal(); // window class
     reader.String();        // caption
@@ -112,9 +112,9 @@ int SystemMetric(int index, UINT dpi)
 class DialogFont {
 public:
     DialogFont(const DialogTemplate& dialog, UINT dpi)
-        : font(CreateFontW(-MulDiv(dialog.pointSize, static_cast<int>(dpi), 72), 0, 0, 0, dialog.weight,
-                           dialog.italic, FALSE, FALSE, dialog.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, FF_DONTCARE, dialog.typeface.c_str())),
+        : font(CreateFontW(-MulDiv(dialog.pointSize, static_cast<int>(dpi), 72), 0, 0, 0, dialog.weight, dialog.italic,
+                           FALSE, FALSE, dialog.charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           FF_DONTCARE, dialog.typeface.c_str())),
           dc(CreateCompatibleDC(nullptr)), previous(SelectObject(dc, font))
     {
         // Microsoft's rule for a dialog with its own font: the average width
@@ -218,8 +218,8 @@ protected:
         const std::wstring path = ProgramFolder() + L"glyphassoc.exe";
         module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(nullptr, module) << "cannot load " << Utf8(path) << " as data, error " << GetLastError();
-        HRSRC found = FindResourceExW(module, RT_DIALOG, MAKEINTRESOURCEW(IDD_MAIN),
-                                      MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
+        HRSRC found =
+            FindResourceExW(module, RT_DIALOG, MAKEINTRESOURCEW(IDD_MAIN), MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT));
         ASSERT_NE(nullptr, found) << "no dialog " << IDD_MAIN << " in Japanese";
         const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
         ASSERT_NE(nullptr, data);
@@ -258,8 +258,8 @@ TEST_F(TextFitTest, EveryTextFitsItsControlAtEveryScale)
             const int text = font.TextWidth(control.text);
             const int room = TextRoom(control, font, dpi);
             EXPECT_LE(text, room) << row << ": the text is " << text << " pixels wide, the control has room for "
-                                  << room << " of its " << font.PixelsX(control.width) << " (base units "
-                                  << font.baseX << " x " << font.baseY << ")";
+                                  << room << " of its " << font.PixelsX(control.width) << " (base units " << font.baseX
+                                  << " x " << font.baseY << ")";
         }
     }
 }
@@ -281,8 +281,8 @@ TEST_F(TextFitTest, ControlsStayWithinTheDialogsMargin)
     const int margin = 7;
     for (const ControlTemplate& control : dialog.controls)
         EXPECT_LE(control.x + control.width, dialog.width - margin)
-            << "control " << control.id << " \"" << Utf8(control.text) << "\" at " << control.x << ", "
-            << control.width << " units wide, in a dialog " << dialog.width << " units wide";
+            << "control " << control.id << " \"" << Utf8(control.text) << "\" at " << control.x << ", " << control.width
+            << " units wide, in a dialog " << dialog.width << " units wide";
 }
 
 INT_PTR CALLBACK QuietDialogProc(HWND, UINT message, WPARAM, LPARAM)
@@ -294,9 +294,8 @@ INT_PTR CALLBACK QuietDialogProc(HWND, UINT message, WPARAM, LPARAM)
 // template, at the one DPI that this system gives.
 TEST_F(TextFitTest, ComputedSizesAreTheDialogManagersAtThisDpi)
 {
-    HWND window = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
-                                             reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr,
-                                             QuietDialogProc, 0);
+    HWND window = CreateDialogIndirectParamW(
+        GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr, QuietDialogProc, 0);
     ASSERT_NE(nullptr, window) << "CreateDialogIndirectParamW failed with error " << GetLastError();
     HDC screen = GetDC(window);
     const UINT dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
