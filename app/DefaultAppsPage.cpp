@@ -28,10 +28,9 @@ DWORD UpdateBuildRevision()
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion", 0,
                       KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) == ERROR_SUCCESS) {
-        DWORD type = 0;
+        // A REG_DWORD; anything longer fails, and then the buffer says nothing.
         DWORD size = sizeof(revision);
-        if (RegQueryValueExW(key, L"UBR", nullptr, &type, reinterpret_cast<BYTE*>(&revision), &size) != ERROR_SUCCESS ||
-            type != REG_DWORD)
+        if (RegQueryValueExW(key, L"UBR", nullptr, nullptr, reinterpret_cast<BYTE*>(&revision), &size) != ERROR_SUCCESS)
             revision = 0;
         RegCloseKey(key);
     }
@@ -52,10 +51,9 @@ void OpenThroughTheDesktop(BSTR uri)
     VARIANT desktop = {};
     desktop.vt = VT_I4;
     desktop.lVal = CSIDL_DESKTOP;
+    // The arguments, folder, verb and window state are left out: the
+    // default verb of the uri, in the window its program chooses.
     VARIANT none = {};
-    VARIANT show = {};
-    show.vt = VT_I4;
-    show.lVal = SW_SHOWNORMAL;
     long window = 0;
     IDispatch* desktopBrowser = nullptr;
     IServiceProvider* services = nullptr;
@@ -75,7 +73,7 @@ void OpenThroughTheDesktop(BSTR uri)
         SUCCEEDED(viewObject->QueryInterface(IID_IShellFolderViewDual, reinterpret_cast<void**>(&folderView))) &&
         SUCCEEDED(folderView->get_Application(&application)) &&
         SUCCEEDED(application->QueryInterface(IID_IShellDispatch2, reinterpret_cast<void**>(&shell))))
-        shell->ShellExecute(uri, none, none, none, show);
+        shell->ShellExecute(uri, none, none, none, none);
     IUnknown* const held[] = {shell, application, folderView, viewObject, view, browser, services, desktopBrowser, windows};
     for (IUnknown* object : held) {
         if (object)
@@ -107,10 +105,8 @@ ZDefaultAppsPage DefaultAppsPage()
 #endif
     if (!GetVersionExW(&version))
         return ZDefaultAppsPage::defaultApps;
-    const bool revisionMatters = version.dwMajorVersion >= 10 && version.dwBuildNumber >= 22000 &&
-                                 version.dwBuildNumber < 22631;
     return DefaultAppsPageFor(version.dwMajorVersion, version.dwBuildNumber,
-                              revisionMatters ? UpdateBuildRevision() : 0);
+                              version.dwMajorVersion >= 10 ? UpdateBuildRevision() : 0);
 }
 
 void OpenDefaultAppsPage()

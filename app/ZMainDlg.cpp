@@ -57,7 +57,7 @@ void ZMainDlg::OnOK()
     bool editorNotSafe = false;
     ApplyAssociationRequest(request, log, &editorNotSafe);
     if (editorNotSafe)
-        MessageBoxW(handleRef, ZString(IDS_EDITOR_NOT_SAFE).c_str(), ZString(IDS_APP_NAME).c_str(),
+        MessageBoxW(handleRef, ZString(IDS_EDITOR_NOT_SAFE).c_str(), GetApplication()->GetAppName().c_str(),
                     MB_OK | MB_ICONWARNING);
     // The boxes show the machine's classes, and those are done. Where the
     // user's own choice still opens a type elsewhere, only the user can

@@ -11,12 +11,10 @@ constexpr int maxValueChars = 1000;
 // A value of the running account's key that keyFormat names for extension.
 ZString ReadUserValue(const wchar_t* keyFormat, const wchar_t* extension, const wchar_t* valueName)
 {
-    const ZString subKey = ZString().Format(keyFormat, extension);
-    ZString text;
-    // The write buffer's zeroed tail ends data that fills all maxValueChars.
-    ReadRegString(HKEY_CURRENT_USER, subKey.c_str(), valueName, text.GetWriteBuffer(maxValueChars), maxValueChars,
+    // The zeroed tail ends data that fills all maxValueChars.
+    wchar_t text[maxValueChars + 1] = {};
+    ReadRegString(HKEY_CURRENT_USER, ZString().Format(keyFormat, extension).c_str(), valueName, text, maxValueChars,
                   nullptr);
-    text.CommitWriteBuffer();
     return text;
 }
 
