@@ -31,6 +31,9 @@ struct SeamSteering {
     // Windows enforces it (see MutexSeam.cpp): "system", "administrator" or
     // "user"; null: the security as Wine enforces it.
     const wchar_t* account = nullptr;
+    // The system lacks private namespaces, as Wine 8 does; otherwise the run
+    // has them as Windows does (see MutexSeam.cpp).
+    bool namespacesMissing = false;
 };
 
 // Runs the utility with the registry seam, with arguments behind its name, on
