@@ -483,7 +483,9 @@ bool SeamTheMutex(const wchar_t* scratchRoot, DWORD wait, void (*signalEvent)(co
 
 const wchar_t* SeamedLockName(int index)
 {
-    return index < lockCount ? locks[index].name : nullptr;
+    if (index < lockCount)
+        return locks[index].name;
+    return index == 0 ? L"" : nullptr;
 }
 
 const char* SeamedLockTaken(int index)

@@ -21,8 +21,11 @@ struct SeamSteering {
     bool pauseEach = false; // and at every change after it
     int failAt = 0;         // fails there as failure says
     const wchar_t* failure = nullptr;
-    // Fails as failure says before the registry: "construction" or "command line".
+    // Fails as failure says before the registry: "construction", "command
+    // line" or "first message" (the dialog's).
     const wchar_t* failEarly = nullptr;
+    // The dialog cannot be made: "no template" or "cannot be made" (see DialogSeam.cpp).
+    const wchar_t* dialogFailure = nullptr;
     // The 32-bit build swallows what leaves the dialog's window procedures, as
     // 64-bit Windows does for a 32-bit program.
     bool swallowCallbackFaults = false;
