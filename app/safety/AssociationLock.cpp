@@ -139,7 +139,8 @@ ZAssociationLock::ZAssociationLock()
             // and without one this run has no turn.
             if (isLock)
                 outcome = ZLockOutcome::untrusted;
-            olderPassedBy = true;
+            else
+                olderPassedBy = true;
         } else {
             const ZLockOutcome taken =
                 Take(mutex, waitedMs < associationLockWaitMs ? associationLockWaitMs - waitedMs : 0, waitedMs, error);

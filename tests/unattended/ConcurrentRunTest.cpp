@@ -545,6 +545,7 @@ TEST_F(UnattendedRunTest, AStandardUsersObjectOfTheLocksNamesHoldsUpNoRun)
                 if (missing) {
                     EXPECT_EQ(exitSomeTypeNotDone, end.exitCode) << end.output;
                     EXPECT_TRUE(Says(end, row.lineWithout)) << end.output;
+                    EXPECT_FALSE(Says(end, "passed by")) << end.output;
                     EXPECT_TRUE(Says(end, "registry changes: 0")) << end.output;
                     EXPECT_EQ(before, Dump());
                     continue;

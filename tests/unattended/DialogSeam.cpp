@@ -52,8 +52,8 @@ public:
     {
         wchar_t how[32] = {};
         GetEnvironmentVariableW(L"GLYPHASSOC_SEAM_DIALOG", how, 32);
-        const bool noTemplate = !wcscmp(how, L"no template");
-        if (!noTemplate && wcscmp(how, L"cannot be made"))
+        const bool noTemplate = wcscmp(how, L"no template") == 0;
+        if (!noTemplate && wcscmp(how, L"cannot be made") != 0)
             return;
         if (noTemplate ? !WrapImport("kernel32.dll", "FindResourceW", realFindResource, FindNoTemplate)
                        : !WrapImport("user32.dll", "DialogBoxIndirectParamW", realDialogBox, DialogBoxOfNoClass)) {
