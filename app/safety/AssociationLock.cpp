@@ -121,9 +121,8 @@ ZAssociationLock::ZAssociationLock()
         error = GetLastError();
         outcome = ZLockOutcome::failed;
     }
-    // Then the older versions' mutex, within the same minute, so that their
-    // runs, and installers that take their turn with it, wait for this one
-    // and it for them.
+    // Then the older versions' mutex, so that their runs, and installers that
+    // take their turn with it, wait for this one and it for them.
     for (int i = namespaces ? 0 : 1; i < 2 && IsHeld(); ++i) {
         HANDLE& mutex = mutexes[i];
         mutex = CreateMutexExW(&attributes, i ? associationMutexName : associationLockName, 0, lockRights);
@@ -142,8 +141,7 @@ ZAssociationLock::ZAssociationLock()
             else
                 olderPassedBy = true;
         } else {
-            const ZLockOutcome taken =
-                Take(mutex, waitedMs < associationLockWaitMs ? associationLockWaitMs - waitedMs : 0, waitedMs, error);
+            const ZLockOutcome taken = Take(mutex, associationLockWaitMs, waitedMs, error);
             held[i] = taken <= ZLockOutcome::takenAbandoned;
             if (taken > outcome)
                 outcome = taken;

@@ -18,7 +18,8 @@ constexpr const wchar_t* associationLockName = L"Glyphix4\\FileAssociations";
 // that another program made.
 constexpr const wchar_t* associationMutexName = L"Global\\Glyphix4.FileAssociations";
 
-// How long a run waits for another to let go of the lock before it gives up.
+// How long a run waits for another to let go of the lock, and then of the
+// older versions' mutex, before it gives up.
 // A request takes well under a second; a holder that keeps it for a minute
 // is stuck, and an installer's own time-out should not be spent on it.
 constexpr DWORD associationLockWaitMs = 60 * 1000;
