@@ -4,6 +4,7 @@
 #include "ProductVersion.h"
 #include "log/RunLog.h"
 #include "request/RunOptions.h"
+#include "request/StatusReport.h"
 #include "request/Usage.h"
 #include "request/WindowStation.h"
 #include "ZCommandLine.h"
@@ -17,6 +18,11 @@ bool ZxApplication::InitInstance()
     const ZRunOptions options(GetCommandLineW());
     if (options.Kind() == ZRunKind::usage) {
         PrintUsage();
+        return true;
+    }
+    // Changes nothing, so keeps no record either.
+    if (options.Kind() == ZRunKind::status) {
+        PrintStatus();
         return true;
     }
 
@@ -33,7 +39,8 @@ bool ZxApplication::InitInstance()
         log.Line("cannot read the command line at \"%ls\"; nothing was changed", options.Fault());
         runExitCode = exitRequestUnreadable;
         break;
-    case ZRunKind::usage: // written above
+    case ZRunKind::usage: // both written above
+    case ZRunKind::status:
     case ZRunKind::dialog: {
         // A dialog that no one can see would wait for ever.
         if (!IsWindowStationVisible()) {

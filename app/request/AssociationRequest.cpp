@@ -4,8 +4,10 @@
 
 #include "safety/AssociationLock.h"
 #include "safety/EditorLocation.h"
+#include "engine/EditorRegistration.h"
 #include "engine/FileAssociation.h"
 #include "engine/MachineClasses.h"
+#include "resource.h"
 #include "ZString.h"
 
 namespace {
@@ -89,6 +91,16 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
     LogLock(lock, log);
     if (!lock.IsHeld())
         return false;
+    // The editor's registration lists a type only while it is associated: a
+    // type to be released is taken out of it first, and one associated is
+    // put in after. Only a run that may associate registers the editor.
+    const ZString registrationBefore = RegistrationText(ReadRegistration());
+    const ZString applicationDescription(IDS_APPLICATION_DESCRIPTION);
+    ZListedTypes staying = AssociatedTypes();
+    for (size_t i = 0; i < managedTypeCount; ++i)
+        staying[i] = staying[i] && request.changes[i] != ZTypeChange::release;
+    bool registered = UpdateRegistration(staying, applicationDescription.c_str(), false);
+    DWORD registrationError = GetLastError();
     bool everyTypeDone = true;
     for (size_t i = 0; i < managedTypeCount; ++i) {
         if (request.changes[i] == ZTypeChange::none)
@@ -126,6 +138,16 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
                  after.c_str());
         everyTypeDone = everyTypeDone && done;
     }
+    if (!UpdateRegistration(AssociatedTypes(), applicationDescription.c_str(), editorSafe && AssociatesAny(request))) {
+        registered = false;
+        registrationError = GetLastError();
+    }
+    const ZRegistrationState registration = ReadRegistration();
+    const ZErrorText registrationErrorText(registrationError);
+    const char* lead = registration.othersName ? "left to another program" : "in step with the types";
+    log.Line("registration: before %ls, %hs%ls%hs, after %ls", registrationBefore.c_str(),
+             registered ? lead : "not in step (error ", registered ? L"" : registrationErrorText.text,
+             registered ? "" : ")", RegistrationText(registration).c_str());
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-    return everyTypeDone;
+    return everyTypeDone && registered;
 }
