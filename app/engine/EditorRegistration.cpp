@@ -130,12 +130,13 @@ ZRegistrationState ReadRegistration()
     state.othersName = ReadNamer() == Held::others;
     state.unfinished = ReadHeld(vendorKey, unfinishedValueName, L"", FALSE) != Held::missing;
     for (size_t i = 0; i < managedTypeCount; ++i)
-        state.listed[i] = ReadEntry(managedFileTypes[i]) == Held::ours;
+        state.listed[i] = !state.othersName && ReadEntry(managedFileTypes[i]) == Held::ours;
     return state;
 }
 
-bool UpdateRegistration(const ZListedTypes& listed, const wchar_t* description, bool mayRegister)
+bool UpdateRegistration(const ZListedTypes& listed, const wchar_t* description, ZRegistrationUpdate update)
 {
+    const bool mayRegister = update == ZRegistrationUpdate::write;
     const Held namer = ReadNamer();
     if (namer == Held::others)
         return true;
@@ -149,7 +150,7 @@ bool UpdateRegistration(const ZListedTypes& listed, const wchar_t* description, 
             return false;
         keep = keep || (listed[i] && (mayRegister || entries[i] == Held::ours));
     }
-    if (!keep)
+    if (!keep && update != ZRegistrationUpdate::unlist)
         return Unregister(namer, entries);
 
     // Entries go before their types' ProgIDs, and come after them; the

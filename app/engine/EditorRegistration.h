@@ -32,21 +32,26 @@ ZListedTypes AssociatedTypes();
 struct ZRegistrationState {
     bool othersName = false; // the value under RegisteredApplications names another key
     bool unfinished = false; // a change of the utility's was cut short (the types' mark, in Software\\Glyphix4)
-    ZListedTypes listed{};   // FileAssociations names the type's ProgID
+    ZListedTypes listed{};   // FileAssociations names the type's ProgID (never in another program's)
 };
 ZRegistrationState ReadRegistration();
 
-// Makes the registration list exactly the types of listed, and takes it away
-// whole when it lists none. Where mayRegister is false nothing is added
-// (an editor that is not safe, or a run that only releases, registers
-// nothing), only taken away. A type is listed only while its ProgID's key
-// is complete, and RegisteredApplications names the Capabilities key only
-// while that is complete, so the caller lists a type after associating it
-// and takes it out before releasing it. A value under RegisteredApplications
-// of that name that names another key is another program's registration:
-// then nothing is changed. True when the registration ends as asked; every
-// step that fails stops it, leaving the mark for the next run.
-bool UpdateRegistration(const ZListedTypes& listed, const wchar_t* description, bool mayRegister);
+// How far an update of the registration may go.
+enum class ZRegistrationUpdate {
+    unlist,    // only takes types out of it: before their ProgIDs go
+    takeAway,  // also takes it away whole when it lists none: a run that registers nothing
+    write      // also writes it, and lists the types: after their ProgIDs are whole
+};
+
+// Makes the registration list exactly the types of listed, as far as update
+// goes. A type is listed only while its ProgID's key is complete, and
+// RegisteredApplications names the Capabilities key only while that is
+// complete, so the caller lists a type after associating it and takes it out
+// before releasing it. A value under RegisteredApplications of that name
+// that names another key is another program's registration: then nothing is
+// changed. True when the registration ends as asked; every step that fails
+// stops it, leaving the mark for the next run.
+bool UpdateRegistration(const ZListedTypes& listed, const wchar_t* description, ZRegistrationUpdate update);
 
 // The registration as one line of the log: ".ico .cur", "none", with
 // " (unfinished)", or "another program's".

@@ -93,14 +93,17 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         return false;
     // The editor's registration lists a type only while it is associated: a
     // type to be released is taken out of it first, and one associated is
-    // put in after. Only a run that may associate registers the editor.
+    // put in after, with the rest of it. Only a run that may associate
+    // registers the editor; any run takes it away with the last type.
     const ZString registrationBefore = RegistrationText(ReadRegistration());
     const ZString applicationDescription(IDS_APPLICATION_DESCRIPTION);
     ZListedTypes staying = AssociatedTypes();
     for (size_t i = 0; i < managedTypeCount; ++i)
         staying[i] = staying[i] && request.changes[i] != ZTypeChange::release;
-    bool registered = UpdateRegistration(staying, applicationDescription.c_str(), false);
+    bool registered = UpdateRegistration(staying, applicationDescription.c_str(), ZRegistrationUpdate::unlist);
     DWORD registrationError = GetLastError();
+    // A type that the registration could not let go of keeps its ProgID.
+    const ZRegistrationState unlisted = ReadRegistration();
     bool everyTypeDone = true;
     for (size_t i = 0; i < managedTypeCount; ++i) {
         if (request.changes[i] == ZTypeChange::none)
@@ -109,7 +112,7 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         const ZString description(type.descriptionId);
         const bool associate = request.changes[i] == ZTypeChange::associate;
         const ZString before = StateOf(type);
-        const bool refused = associate && !editorSafe;
+        const bool refused = associate ? !editorSafe : unlisted.listed[i];
         const bool done = !refused && SetFileAssociation(type.extension, associate, description.c_str(),
                                                          type.iconIndex, type.progId);
         const DWORD error = GetLastError();
@@ -122,7 +125,8 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         const wchar_t* middle = L"";
         const char* tail = "";
         if (refused) {
-            lead = "not associated (the editor is not safe from other users)";
+            lead = associate ? "not associated (the editor is not safe from other users)"
+                             : "not released (the editor's registration still lists it)";
         } else if (!done) {
             lead = associate ? "not associated (error " : "not released (error ";
             middle = errorText.text;
@@ -138,7 +142,9 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
                  after.c_str());
         everyTypeDone = everyTypeDone && done;
     }
-    if (!UpdateRegistration(AssociatedTypes(), applicationDescription.c_str(), editorSafe && AssociatesAny(request))) {
+    const ZRegistrationUpdate update =
+        editorSafe && AssociatesAny(request) ? ZRegistrationUpdate::write : ZRegistrationUpdate::takeAway;
+    if (!UpdateRegistration(AssociatedTypes(), applicationDescription.c_str(), update)) {
         registered = false;
         registrationError = GetLastError();
     }
