@@ -89,9 +89,11 @@ private:
 // other programs put there. Each key goes once nothing else is in it.
 bool Unregister(Held namer, const Held (&entries)[managedTypeCount])
 {
-    if (namer == Held::missing && IsMissing(capabilities) && ReadHeld(vendorKey, unfinishedValueName, L"", FALSE) ==
-                                                                  Held::missing)
-        return true;
+    // A run cut short as it made Software\\Glyphix4 for its mark may have
+    // left it empty.
+    if (namer == Held::missing && IsMissing(capabilities) &&
+        ReadHeld(vendorKey, unfinishedValueName, L"", FALSE) == Held::missing)
+        return DeleteIfEmpty(vendorKey);
     Change change;
     if (!change.Mark() ||
         (namer == Held::ours &&
