@@ -20,11 +20,6 @@ bool ZxApplication::InitInstance()
         PrintUsage();
         return true;
     }
-    // Changes nothing, so keeps no record either.
-    if (options.Kind() == ZRunKind::status) {
-        PrintStatus();
-        return true;
-    }
 
     // Installers run the utility where no one may be there to answer: the
     // options say what to do, nothing is shown, the exit code tells how it
@@ -35,12 +30,14 @@ bool ZxApplication::InitInstance()
     case ZRunKind::request:
         runExitCode = ApplyAssociationRequest(options.Request(), log) ? exitEveryTypeDone : exitSomeTypeNotDone;
         break;
+    case ZRunKind::status:
+        LogStatus(log);
+        break;
     case ZRunKind::unreadable:
         log.Line("cannot read the command line at \"%ls\"; nothing was changed", options.Fault());
         runExitCode = exitRequestUnreadable;
         break;
-    case ZRunKind::usage: // both written above
-    case ZRunKind::status:
+    case ZRunKind::usage: // written above
     case ZRunKind::dialog: {
         // A dialog that no one can see would wait for ever.
         if (!IsWindowStationVisible()) {

@@ -12,105 +12,46 @@ const wchar_t vendorKey[] = L"Glyphix4";
 const wchar_t capabilities[] = L"Glyphix4\\Capabilities";
 const wchar_t fileAssociations[] = L"Glyphix4\\Capabilities\\FileAssociations";
 
-const wchar_t* const applicationValues[] = {L"ApplicationName", L"ApplicationDescription", L"ApplicationIcon"};
-const wchar_t applicationName[] = L"Glyphix";
-
 enum class Held { missing, ours, others, unreadable };
 
-// What a value holds: ours when it names exactly what the utility writes
-// there (in any letter case for a key's path, which the registry reads so).
-Held ReadHeld(const wchar_t* subKey, const wchar_t* valueName, const wchar_t* ours, bool ignoreCase)
+// What a value holds: ours when it names what the utility writes there, a
+// key (the Capabilities key, a ProgID), in any letter case, as the registry
+// reads a key's name.
+Held ReadHeld(const wchar_t* subKey, const wchar_t* valueName, const wchar_t* ours)
 {
     wchar_t text[MAX_PATH + 1] = {};
     if (ReadRegString(MachineSoftware(), subKey, valueName, text, MAX_PATH, nullptr))
-        return CompareStringOrdinal(text, -1, ours, -1, ignoreCase) == CSTR_EQUAL ? Held::ours : Held::others;
+        return CompareStringOrdinal(text, -1, ours, -1, TRUE) == CSTR_EQUAL ? Held::ours : Held::others;
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND ? Held::missing : error == ERROR_MORE_DATA ? Held::others : Held::unreadable;
 }
 
 Held ReadNamer()
 {
-    return ReadHeld(registeredApplications, registeredApplicationName, capabilitiesKey, TRUE);
+    return ReadHeld(registeredApplications, registeredApplicationName, capabilitiesKey);
 }
 
-Held ReadEntry(const ZFileType& type)
+bool IsMarked()
 {
-    return ReadHeld(fileAssociations, type.extension, type.progId, FALSE);
+    return ReadHeld(vendorKey, unfinishedValueName, L"") != Held::missing;
 }
 
-bool Gone(int deleted)
+bool Remove(const wchar_t* subKey, const wchar_t* valueName)
 {
-    return deleted || GetLastError() == ERROR_FILE_NOT_FOUND;
+    return DeleteRegValue(MachineSoftware(), subKey, valueName) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-// A key that holds anything (another program's entries) stays.
-bool DeleteIfEmpty(const wchar_t* subKey)
+// Removes the key when nothing but the mark (which it may lack) is left in
+// it; a key that holds anything else (another program's entries) stays.
+bool RemoveIfEmpty(const wchar_t* subKey)
 {
     return DeleteRegKeyIfOnly(MachineSoftware(), subKey, unfinishedValueName) ||
            GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_DIR_NOT_EMPTY;
 }
 
-// Removes the key when nothing but that value (which it may lack) is left
-// in it, or else the value.
-bool DeleteKeyOrValue(const wchar_t* subKey, const wchar_t* valueName)
+bool Write(const wchar_t* subKey, const wchar_t* valueName, const wchar_t* text)
 {
-    if (DeleteRegKeyIfOnly(MachineSoftware(), subKey, valueName) || GetLastError() == ERROR_FILE_NOT_FOUND)
-        return true;
-    return GetLastError() == ERROR_DIR_NOT_EMPTY && Gone(DeleteRegValue(MachineSoftware(), subKey, valueName));
-}
-
-bool IsMissing(const wchar_t* subKey)
-{
-    HKEY key = nullptr;
-    const LSTATUS error = RegOpenKeyExW(MachineSoftware(), subKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key);
-    if (key)
-        RegCloseKey(key);
-    return error == ERROR_FILE_NOT_FOUND;
-}
-
-// Like a type, the registration carries the mark from its first change of a
-// run to its last, in Software\Glyphix4, which goes with it when the
-// utility's keys were all it held.
-class Change {
-public:
-    bool Mark()
-    {
-        marked = marked || WriteRegString(MachineSoftware(), vendorKey, unfinishedValueName, L"registration");
-        return marked;
-    }
-    bool Finish() const { return !marked || DeleteKeyOrValue(vendorKey, unfinishedValueName); }
-
-private:
-    bool marked = false;
-};
-
-// Takes the value under RegisteredApplications first, so that it never names
-// a key that is not whole, then the entries, then the rest, leaving what
-// other programs put there. Each key goes once nothing else is in it.
-bool Unregister(Held namer, const Held (&entries)[managedTypeCount])
-{
-    // A run cut short as it made Software\\Glyphix4 for its mark may have
-    // left it empty.
-    if (namer == Held::missing && IsMissing(capabilities) &&
-        ReadHeld(vendorKey, unfinishedValueName, L"", FALSE) == Held::missing)
-        return DeleteIfEmpty(vendorKey);
-    Change change;
-    if (!change.Mark() ||
-        (namer == Held::ours &&
-         !Gone(DeleteRegValue(MachineSoftware(), registeredApplications, registeredApplicationName))))
-        return false;
-    for (size_t i = 0; i < managedTypeCount; ++i) {
-        if (entries[i] == Held::ours &&
-            !Gone(DeleteRegValue(MachineSoftware(), fileAssociations, managedFileTypes[i].extension)))
-            return false;
-    }
-    if (!DeleteIfEmpty(fileAssociations))
-        return false;
-    for (const wchar_t* value : applicationValues) {
-        if (!Gone(DeleteRegValue(MachineSoftware(), capabilities, value)))
-            return false;
-    }
-    return DeleteIfEmpty(capabilities) && change.Finish();
+    return WriteRegString(MachineSoftware(), subKey, valueName, text) != 0;
 }
 
 } // namespace
@@ -130,71 +71,88 @@ ZRegistrationState ReadRegistration()
 {
     ZRegistrationState state;
     state.othersName = ReadNamer() == Held::others;
-    state.unfinished = ReadHeld(vendorKey, unfinishedValueName, L"", FALSE) != Held::missing;
-    for (size_t i = 0; i < managedTypeCount; ++i)
-        state.listed[i] = !state.othersName && ReadEntry(managedFileTypes[i]) == Held::ours;
+    state.unfinished = IsMarked();
+    for (size_t i = 0; i < managedTypeCount; ++i) {
+        const ZFileType& type = managedFileTypes[i];
+        state.listed[i] = !state.othersName && ReadHeld(fileAssociations, type.extension, type.progId) == Held::ours;
+    }
     return state;
 }
 
 bool UpdateRegistration(const ZListedTypes& listed, const wchar_t* description, ZRegistrationUpdate update)
 {
-    const bool mayRegister = update == ZRegistrationUpdate::write;
-    const Held namer = ReadNamer();
-    if (namer == Held::others)
-        return true;
-    if (namer == Held::unreadable)
-        return false;
-    Held entries[managedTypeCount];
-    bool keep = false;
-    for (size_t i = 0; i < managedTypeCount; ++i) {
-        entries[i] = ReadEntry(managedFileTypes[i]);
-        if (entries[i] == Held::unreadable)
-            return false;
-        keep = keep || (listed[i] && (mayRegister || entries[i] == Held::ours));
-    }
-    if (!keep && update != ZRegistrationUpdate::unlist)
-        return Unregister(namer, entries);
+    // Every value of the registration, in the order in which they are
+    // written: the editor's name, description and icon, an entry for each
+    // type, and last the name under RegisteredApplications, so that it
+    // names the Capabilities key only once that is whole. They go in the
+    // other order, and each entry goes before its type's ProgID and comes
+    // after it.
+    struct Value {
+        const wchar_t* key;
+        const wchar_t* name;
+        const wchar_t* text;
+    };
+    constexpr size_t firstEntry = 3;
+    constexpr size_t namer = firstEntry + managedTypeCount;
+    const ZString icon = EditorPath() + L",0";
+    Value values[namer + 1] = {{capabilities, L"ApplicationName", L"Glyphix"},
+                               {capabilities, L"ApplicationDescription", description},
+                               {capabilities, L"ApplicationIcon", icon.c_str()}};
+    for (size_t i = 0; i < managedTypeCount; ++i)
+        values[firstEntry + i] = {fileAssociations, managedFileTypes[i].extension, managedFileTypes[i].progId};
+    values[namer] = {registeredApplications, registeredApplicationName, capabilitiesKey};
 
-    // Entries go before their types' ProgIDs, and come after them; the
-    // value under RegisteredApplications comes last, once the key is whole.
-    Change change;
-    for (size_t i = 0; i < managedTypeCount; ++i) {
-        if (entries[i] == Held::ours && !listed[i] &&
-            (!change.Mark() || !Gone(DeleteRegValue(MachineSoftware(), fileAssociations,
-                                                    managedFileTypes[i].extension))))
+    Held held[namer + 1];
+    bool anything = IsMarked();
+    for (size_t j = 0; j <= namer; ++j) {
+        held[j] = ReadHeld(values[j].key, values[j].name, values[j].text);
+        if (held[j] == Held::unreadable)
+            return false;
+        anything = anything || held[j] != Held::missing;
+    }
+    if (held[namer] == Held::others)
+        return true;
+    bool keep = update == ZRegistrationUpdate::unlist;
+    for (size_t i = 0; i < managedTypeCount; ++i)
+        keep = keep || (listed[i] && (update == ZRegistrationUpdate::write || held[firstEntry + i] == Held::ours));
+    // A run cut short as it made Software\Glyphix4 for its mark may have
+    // left it empty.
+    if (!keep && !anything)
+        return RemoveIfEmpty(vendorKey);
+
+    // Like a type, the registration carries the mark from its first change
+    // of a run to its last, in Software\Glyphix4. The editor's name,
+    // description and icon are the utility's wherever they are there; an
+    // entry or a name that names anything else is another program's, and
+    // stays, as does each key that holds anything of others'.
+    bool marked = false;
+    const auto mark = [&marked] {
+        return marked || (marked = Write(vendorKey, unfinishedValueName, L"registration"));
+    };
+    const auto wanted = [&](size_t j) { return keep && (j < firstEntry || j == namer || listed[j - firstEntry]); };
+    for (size_t j = namer + 1; j-- > 0;) {
+        const bool present = j < firstEntry ? held[j] != Held::missing : held[j] == Held::ours;
+        if (present && !wanted(j) && !(mark() && Remove(values[j].key, values[j].name)))
             return false;
     }
-    if (mayRegister) {
-        const ZString icon = EditorPath() + L",0";
-        const wchar_t* const texts[] = {applicationName, description, icon.c_str()};
-        if (!change.Mark())
-            return false;
-        for (size_t i = 0; i < std::size(texts); ++i) {
-            if (!WriteRegString(MachineSoftware(), capabilities, applicationValues[i], texts[i]))
-                return false;
-        }
-        for (size_t i = 0; i < managedTypeCount; ++i) {
-            const ZFileType& type = managedFileTypes[i];
-            if (listed[i] && entries[i] == Held::missing &&
-                !WriteRegString(MachineSoftware(), fileAssociations, type.extension, type.progId))
-                return false;
-        }
-        if (namer == Held::missing &&
-            !WriteRegString(MachineSoftware(), registeredApplications, registeredApplicationName, capabilitiesKey))
+    if (!keep && !(mark() && RemoveIfEmpty(fileAssociations) && RemoveIfEmpty(capabilities)))
+        return false;
+    for (size_t j = 0; update == ZRegistrationUpdate::write && j <= namer; ++j) {
+        if (wanted(j) && (j < firstEntry || held[j] == Held::missing) &&
+            !(mark() && Write(values[j].key, values[j].name, values[j].text)))
             return false;
     }
-    return change.Finish();
+    // The mark goes with Software\Glyphix4 when nothing else is left there.
+    return !marked || DeleteRegKeyIfOnly(MachineSoftware(), vendorKey, unfinishedValueName) ||
+           (GetLastError() == ERROR_DIR_NOT_EMPTY && Remove(vendorKey, unfinishedValueName));
 }
 
 ZString RegistrationText(const ZRegistrationState& state)
 {
-    if (state.othersName)
-        return ZString(L"another program's");
-    ZString text;
+    ZString text(state.othersName ? L"another program's" : L"");
     for (size_t i = 0; i < managedTypeCount; ++i) {
         if (state.listed[i]) {
-            if (!text.IsEmpty())
-                text += L' ';
+            text += text.IsEmpty() ? L"" : L" ";
             text += managedFileTypes[i].extension;
         }
     }

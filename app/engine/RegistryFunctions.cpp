@@ -13,16 +13,12 @@ namespace {
 // a key of the other view must ask for that view again. The flag changes
 // nothing for keys that both views share (the extensions and ProgIDs of
 // Software\Classes, all of HKEY_CURRENT_USER\Software), nor on 32-bit
-// Windows. Below a predefined key the process's own view is kept: for a view
-// flag Wine opens HKEY_CLASSES_ROOT anew, past a RegOverridePredefKey
-// redirection.
+// Windows. Below HKEY_CLASSES_ROOT, which merges views of its own, none is
+// asked for: for a view flag Wine opens that root anew, past a
+// RegOverridePredefKey redirection.
 REGSAM ViewBelow(HKEY root)
 {
-    return reinterpret_cast<ULONG_PTR>(root) - reinterpret_cast<ULONG_PTR>(HKEY_CLASSES_ROOT) <=
-                   reinterpret_cast<ULONG_PTR>(HKEY_CURRENT_USER_LOCAL_SETTINGS) -
-                       reinterpret_cast<ULONG_PTR>(HKEY_CLASSES_ROOT)
-               ? 0
-               : KEY_WOW64_64KEY;
+    return root == HKEY_CLASSES_ROOT ? 0 : KEY_WOW64_64KEY;
 }
 
 // A key this file opened below root; closed on every path out. Opened with

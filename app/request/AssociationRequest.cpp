@@ -95,7 +95,6 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
     // type to be released is taken out of it first, and one associated is
     // put in after, with the rest of it. Only a run that may associate
     // registers the editor; any run takes it away with the last type.
-    const ZString registrationBefore = RegistrationText(ReadRegistration());
     const ZString applicationDescription(IDS_APPLICATION_DESCRIPTION);
     ZListedTypes staying = AssociatedTypes();
     for (size_t i = 0; i < managedTypeCount; ++i)
@@ -148,12 +147,11 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         registered = false;
         registrationError = GetLastError();
     }
-    const ZRegistrationState registration = ReadRegistration();
+    // What the registration lists after the run, or why it is not in step.
     const ZErrorText registrationErrorText(registrationError);
-    const char* lead = registration.othersName ? "left to another program" : "in step with the types";
-    log.Line("registration: before %ls, %hs%ls%hs, after %ls", registrationBefore.c_str(),
-             registered ? lead : "not in step (error ", registered ? L"" : registrationErrorText.text,
-             registered ? "" : ")", RegistrationText(registration).c_str());
+    log.Line("registration: %hs%ls%hs%ls", registered ? "" : "not in step (error ",
+             registered ? L"" : registrationErrorText.text, registered ? "" : "), ",
+             RegistrationText(ReadRegistration()).c_str());
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return everyTypeDone && registered;
 }

@@ -5,8 +5,6 @@
 #include "engine/FileTypes.h"
 #include "ZString.h"
 
-#include <vector>
-
 namespace {
 
 // The ProgID that this account's own choice (a UserChoice, or the account's
@@ -17,39 +15,24 @@ ZString OwnChoiceOf(const wchar_t* /*extension*/)
     return ZString();
 }
 
-ZString ProgIdText(const ZString& progId)
-{
-    return progId.IsEmpty() ? ZString(L"none") : ZString().Format(L"\"%ls\"", progId.c_str());
-}
-
-// What the machine's classes name for the type: the editor, another
-// ProgID, nothing, or a change of the utility's cut short.
-ZString MachineChoiceOf(const ZFileType& type)
-{
-    if (!ReadClassesRootValue(type.extension, unfinishedValueName).IsEmpty())
-        return ZString(L"unfinished");
-    const ZString names = ReadClassesRootValue(type.extension, nullptr);
-    return names == type.progId ? ZString(L"the editor") : ProgIdText(names);
-}
-
 } // namespace
 
-void PrintStatus()
+void LogStatus(ZRunLog& log)
 {
     const ZRegistrationState registration = ReadRegistration();
-    ZString text(L"type  machine's classes       registered  this account's choice\r\n");
     for (size_t i = 0; i < managedTypeCount; ++i) {
         const ZFileType& type = managedFileTypes[i];
-        text += ZString().Format(L"%-5ls %-23ls %-11ls %ls\r\n", type.extension, MachineChoiceOf(type).c_str(),
-                                 registration.listed[i] ? L"yes" : L"no", ProgIdText(OwnChoiceOf(type.extension)).c_str());
+        const ZString names = ReadClassesRootValue(type.extension, nullptr);
+        const ZString own = OwnChoiceOf(type.extension);
+        // What the machine's classes name: the editor, another ProgID,
+        // nothing, or a change of the utility's cut short.
+        const char* machine = names.IsEmpty() ? "nothing" : names == type.progId ? "the editor" : "";
+        if (!ReadClassesRootValue(type.extension, unfinishedValueName).IsEmpty())
+            machine = "unfinished";
+        const char* quote = *machine ? "" : "\"";
+        log.Line("%ls: the machine's classes name %hs%hs%ls%hs, %hs, this account's choice names %ls", type.extension,
+                 machine, quote, *machine ? L"" : names.c_str(), quote,
+                 registration.listed[i] ? "registered" : "not registered", own.IsEmpty() ? L"nothing" : own.c_str());
     }
-    text += ZString().Format(L"registration: %ls\r\n", RegistrationText(registration).c_str());
-    // UTF-8, as the log: another program's ProgID may be any text.
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1)
-        return;
-    std::vector<BYTE> bytes(static_cast<size_t>(size));
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, reinterpret_cast<char*>(bytes.data()), size, nullptr, nullptr);
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(size - 1), &written, nullptr);
+    log.Line("registration: %ls", RegistrationText(registration).c_str());
 }

@@ -380,6 +380,7 @@ std::vector<RegEntry> RegistrySandbox::SoftwareSnapshot() const
 
 void RegistrySandbox::Reset(const std::vector<RegEntry>& entries)
 {
+    ResetSoftware({});
     ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(root, nullptr));
     LoadEntries(root, entries);
 }

@@ -74,7 +74,8 @@ protected:
     void Lock(const wchar_t* path);
     void Unlock(const wchar_t* path);
 
-    // Empties the root and stores entries in it.
+    // Empties the root and stores entries in it; the editor's registration
+    // (Software, below) goes too.
     void Reset(const std::vector<RegEntry>& entries);
     std::string Dump() const { return DumpKey(root); }
     // The root exactly as it is, which Reset brings back.

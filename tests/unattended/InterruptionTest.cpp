@@ -107,7 +107,6 @@ protected:
     void ResetTo(const Point& point)
     {
         Reset(point.classes);
-        ResetSoftware(std::vector<RegEntry>());
         LoadEntries(Software(), point.software);
     }
 };
@@ -127,7 +126,6 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
         std::string software;
     };
     Reset(Entries(state));
-    ResetSoftware({});
     const std::string start = Dump();
     const Point startEntries = Now();
     const SeamedRun whole = RunSeamed(RootPath(), sequence.cut);
@@ -148,7 +146,6 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
     NextRun alone = wholeRun;
     if (std::wstring(sequence.cut) != sequence.next) {
         Reset(Entries(state));
-        ResetSoftware({});
         alone.run = RunSeamed(RootPath(), sequence.next);
         ASSERT_EQ(0, alone.run.exitCode) << alone.run.output;
         alone.after = Dump();
@@ -158,7 +155,6 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
 
     // The registry at each point, as the run is about to make the change.
     Reset(Entries(state));
-    ResetSoftware({});
     SteeredRun stepped;
     SeamSteering eachChange;
     eachChange.pauseAt = 1;
@@ -183,7 +179,6 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
             ++endAt;
         SCOPED_TRACE("really ended at change " + std::to_string(endAt) + " of " + std::to_string(whole.changes));
         Reset(Entries(state));
-        ResetSoftware({});
         const SeamedRun cut = RunSeamed(RootPath(), sequence.cut, endAt);
         ASSERT_EQ(static_cast<long>(endedAtTheChange), cut.exitCode) << cut.output;
         EXPECT_EQ(DumpEntries(points[endAt - 1].classes), Dump()) << "not as the pause there showed";
