@@ -9,7 +9,7 @@ namespace {
 // Below MachineSoftware.
 const wchar_t registeredApplications[] = L"RegisteredApplications";
 const wchar_t vendorKey[] = L"Glyphix4";
-const wchar_t capabilities[] = L"Glyphix4\\Capabilities";
+const wchar_t* const capabilities = capabilitiesKey + 9; // behind "Software\\"
 const wchar_t fileAssociations[] = L"Glyphix4\\Capabilities\\FileAssociations";
 
 enum class Held { missing, ours, others, unreadable };

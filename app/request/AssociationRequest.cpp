@@ -147,11 +147,13 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         registered = false;
         registrationError = GetLastError();
     }
-    // What the registration lists after the run, or why it is not in step.
-    const ZErrorText registrationErrorText(registrationError);
-    log.Line("registration: %hs%ls%hs%ls", registered ? "" : "not in step (error ",
-             registered ? L"" : registrationErrorText.text, registered ? "" : "), ",
-             RegistrationText(ReadRegistration()).c_str());
+    // What the registration lists after the run, and why it is not in step.
+    const ZString registration = RegistrationText(ReadRegistration());
+    if (registered)
+        log.Line("registration: %ls", registration.c_str());
+    else
+        log.Line("registration: %ls, not in step (error %ls)", registration.c_str(),
+                 ZErrorText(registrationError).text);
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     return everyTypeDone && registered;
 }

@@ -24,14 +24,13 @@ void LogStatus(ZRunLog& log)
         const ZFileType& type = managedFileTypes[i];
         const ZString names = ReadClassesRootValue(type.extension, nullptr);
         const ZString own = OwnChoiceOf(type.extension);
-        // What the machine's classes name: the editor, another ProgID,
-        // nothing, or a change of the utility's cut short.
-        const char* machine = names.IsEmpty() ? "nothing" : names == type.progId ? "the editor" : "";
+        // What the machine's classes name: the editor's ProgID, another, or
+        // nothing; and whether a change of the utility's was cut short.
+        const char* what = names == type.progId ? " (the editor)" : "";
         if (!ReadClassesRootValue(type.extension, unfinishedValueName).IsEmpty())
-            machine = "unfinished";
-        const char* quote = *machine ? "" : "\"";
-        log.Line("%ls: the machine's classes name %hs%hs%ls%hs, %hs, this account's choice names %ls", type.extension,
-                 machine, quote, *machine ? L"" : names.c_str(), quote,
+            what = " (unfinished)";
+        log.Line("%ls: the machine's classes name %ls%hs, %hs, this account's choice names %ls", type.extension,
+                 names.IsEmpty() ? L"nothing" : names.c_str(), what,
                  registration.listed[i] ? "registered" : "not registered", own.IsEmpty() ? L"nothing" : own.c_str());
     }
     log.Line("registration: %ls", RegistrationText(registration).c_str());

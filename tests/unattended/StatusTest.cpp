@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "AssociationStates.h"
-#include "engine/FileAssociation.h"
 #include "RegistrySandbox.h"
 #include "SeamedRun.h"
 #include "TestPrinters.h"
+#include "engine/FileAssociation.h"
 
 namespace {
 
@@ -29,9 +29,8 @@ std::string StatusLines(const std::string& output)
         end = end == std::string::npos ? output.size() : end;
         const std::string text = output.substr(line, end - line);
         const size_t at = text.find("] ");
-        if (at != std::string::npos &&
-            (text.find(": the machine's classes name ") != std::string::npos ||
-             text.find("] registration: ") != std::string::npos))
+        if (at != std::string::npos && (text.find(": the machine's classes name ") != std::string::npos ||
+                                        text.find("] registration: ") != std::string::npos))
             lines += text.substr(at + 2, text.size() - at - 2 - (text.back() == '\r' ? 1 : 0)) + "\n";
         line = end + 1;
     }
@@ -49,16 +48,21 @@ TEST_F(StatusTest, EachStateIsShownAndNothingChanges)
         std::vector<RegEntry> software;
         const char* said; // the lines after the header
     } rows[] = {
-        {"nothing", {}, {},
+        {"nothing",
+         {},
+         {},
          ".ico: the machine's classes name nothing, not registered, this account's choice names nothing\n"
          ".cur: the machine's classes name nothing, not registered, this account's choice names nothing\n"
          ".vtl: the machine's classes name nothing, not registered, this account's choice names nothing\n"
          "registration: none\n"},
         {"every type associated and registered",
          ProductAssociation(ico) + ProductAssociation(cur) + ProductAssociation(vtl), allRegistered,
-         ".ico: the machine's classes name the editor, registered, this account's choice names nothing\n"
-         ".cur: the machine's classes name the editor, registered, this account's choice names nothing\n"
-         ".vtl: the machine's classes name the editor, registered, this account's choice names nothing\n"
+         ".ico: the machine's classes name Glyphix4.Icon (the editor), registered, "
+         "this account's choice names nothing\n"
+         ".cur: the machine's classes name Glyphix4.Cursor (the editor), registered, "
+         "this account's choice names nothing\n"
+         ".vtl: the machine's classes name Glyphix4.VantleIcon (the editor), registered, "
+         "this account's choice names nothing\n"
          "registration: .ico .cur .vtl\n"},
         // Another program's ProgID, in any text; one associated by an older
         // version, which registered nothing; a change cut short.
@@ -67,22 +71,26 @@ TEST_F(StatusTest, EachStateIsShownAndNothingChanges)
                                Sz(L".vtl", unfinishedValueName, L"associate")} +
              ProductAssociation(cur),
          {},
-         ".ico: the machine's classes name \"Other.\xE3\x82\xA2\xE3\x82\xA4\xE3\x82\xB3\xE3\x83\xB3\", not registered, "
+         ".ico: the machine's classes name Other.\xE3\x82\xA2\xE3\x82\xA4\xE3\x82\xB3\xE3\x83\xB3, not registered, "
          "this account's choice names nothing\n"
-         ".cur: the machine's classes name the editor, not registered, this account's choice names nothing\n"
-         ".vtl: the machine's classes name unfinished, not registered, this account's choice names nothing\n"
+         ".cur: the machine's classes name Glyphix4.Cursor (the editor), not registered, "
+         "this account's choice names nothing\n"
+         ".vtl: the machine's classes name nothing (unfinished), not registered, "
+         "this account's choice names nothing\n"
          "registration: none\n"},
         {"the registration cut short", ProductAssociation(ico),
          std::vector<RegEntry>{Sz(L"Glyphix4", unfinishedValueName, L"registration"),
                                Sz(L"Glyphix4\\Capabilities\\FileAssociations", L".ico", ico.progId)},
-         ".ico: the machine's classes name the editor, registered, this account's choice names nothing\n"
+         ".ico: the machine's classes name Glyphix4.Icon (the editor), registered, "
+         "this account's choice names nothing\n"
          ".cur: the machine's classes name nothing, not registered, this account's choice names nothing\n"
          ".vtl: the machine's classes name nothing, not registered, this account's choice names nothing\n"
          "registration: .ico (unfinished)\n"},
         {"another program's registration of that name", ProductAssociation(ico),
          std::vector<RegEntry>{Sz(L"RegisteredApplications", L"Glyphix4", L"Software\\Glyphix\\Capabilities"),
                                Sz(L"Glyphix4\\Capabilities\\FileAssociations", L".ico", ico.progId)},
-         ".ico: the machine's classes name the editor, not registered, this account's choice names nothing\n"
+         ".ico: the machine's classes name Glyphix4.Icon (the editor), not registered, "
+         "this account's choice names nothing\n"
          ".cur: the machine's classes name nothing, not registered, this account's choice names nothing\n"
          ".vtl: the machine's classes name nothing, not registered, this account's choice names nothing\n"
          "registration: another program's\n"},
