@@ -176,7 +176,7 @@ TEST_P(ResourceTest, DialogTemplateIsTheExtendedFormFieldByField)
     EXPECT_LT(bytes.size() - reader.Offset(), sizeof(DWORD)) << "bytes beyond the last control";
 }
 
-TEST_P(ResourceTest, StringTableHoldsTheEightTextsAndNothingElse)
+TEST_P(ResourceTest, StringTableHoldsTheNineTextsAndNothingElse)
 {
     // Strings 96 to 111 share block 7: sixteen counted UTF-16 strings.
     const int block = IDS_APP_NAME / 16 + 1;
@@ -200,6 +200,7 @@ TEST_P(ResourceTest, StringTableHoldsTheEightTextsAndNothingElse)
         {IDS_EDITOR_NOT_SAFE, L"管理者以外のユーザーが glyphed.exe またはそのフォルダーを変更できるため、"
                               L"ファイルの種類を関連付けませんでした。エディターを Program Files など、"
                               L"管理者だけが書き込めるフォルダーにインストールしてください。"},
+        {IDS_APPLICATION_DESCRIPTION, L"アイコンとカーソルを作成・編集するエディター"},
     };
     Reader reader(bytes.data(), bytes.size());
     for (int id = (block - 1) * 16; id < block * 16; ++id) {
