@@ -4,6 +4,7 @@
 #include "ProductVersion.h"
 #include "log/RunLog.h"
 #include "request/RunOptions.h"
+#include "request/StatusReport.h"
 #include "request/Usage.h"
 #include "request/WindowStation.h"
 #include "ZCommandLine.h"
@@ -39,6 +40,9 @@ bool ZxApplication::InitInstance()
     switch (options.Kind()) {
     case ZRunKind::request:
         runExitCode = ApplyAssociationRequest(options.Request(), log) ? exitEveryTypeDone : exitSomeTypeNotDone;
+        break;
+    case ZRunKind::status:
+        LogStatus(log);
         break;
     case ZRunKind::unreadable:
         log.Line("cannot read the command line at \"%ls\"; nothing was changed", options.Fault());

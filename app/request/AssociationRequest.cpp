@@ -4,9 +4,11 @@
 
 #include "safety/AssociationLock.h"
 #include "safety/EditorLocation.h"
+#include "engine/EditorRegistration.h"
 #include "engine/FileAssociation.h"
 #include "engine/MachineClasses.h"
 #include "engine/UserChoice.h"
+#include "resource.h"
 #include "ZString.h"
 
 namespace {
@@ -92,6 +94,18 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
     LogLock(lock, log);
     if (!lock.IsHeld())
         return false;
+    // The editor's registration lists a type only while it is associated: a
+    // type to be released is taken out of it first, and one associated is
+    // put in after, with the rest of it. Only a run that may associate
+    // registers the editor; any run takes it away with the last type.
+    const ZString applicationDescription(IDS_APPLICATION_DESCRIPTION);
+    ZListedTypes staying = AssociatedTypes();
+    for (size_t i = 0; i < managedTypeCount; ++i)
+        staying[i] = staying[i] && request.changes[i] != ZTypeChange::release;
+    bool registered = UpdateRegistration(staying, applicationDescription.c_str(), ZRegistrationUpdate::unlist);
+    DWORD registrationError = GetLastError();
+    // A type that the registration could not let go of keeps its ProgID.
+    const ZRegistrationState unlisted = ReadRegistration();
     bool everyTypeDone = true;
     for (size_t i = 0; i < managedTypeCount; ++i) {
         if (request.changes[i] == ZTypeChange::none)
@@ -100,7 +114,7 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         const ZString description(type.descriptionId);
         const bool associate = request.changes[i] == ZTypeChange::associate;
         const ZString before = StateOf(type);
-        const bool refused = associate && !editorSafe;
+        const bool refused = associate ? !editorSafe : unlisted.listed[i];
         const bool done = !refused && SetFileAssociation(type.extension, associate, description.c_str(),
                                                          type.iconIndex, type.progId);
         const DWORD error = GetLastError();
@@ -113,7 +127,8 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         const wchar_t* middle = L"";
         const char* tail = "";
         if (refused) {
-            lead = "not associated (the editor is not safe from other users)";
+            lead = associate ? "not associated (the editor is not safe from other users)"
+                             : "not released (the editor's registration still lists it)";
         } else if (!done) {
             lead = associate ? "not associated (error " : "not released (error ";
             middle = errorText.text;
@@ -134,6 +149,19 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
                  ownChoiceWins ? "\" opens it" : "");
         everyTypeDone = everyTypeDone && done;
     }
+    const ZRegistrationUpdate update =
+        editorSafe && AssociatesAny(request) ? ZRegistrationUpdate::write : ZRegistrationUpdate::takeAway;
+    if (!UpdateRegistration(AssociatedTypes(), applicationDescription.c_str(), update)) {
+        registered = false;
+        registrationError = GetLastError();
+    }
+    // What the registration lists after the run, and why it is not in step.
+    const ZString registration = RegistrationText(ReadRegistration());
+    if (registered)
+        log.Line("registration: %ls", registration.c_str());
+    else
+        log.Line("registration: %ls, not in step (error %ls)", registration.c_str(),
+                 ZErrorText(registrationError).text);
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-    return everyTypeDone;
+    return everyTypeDone && registered;
 }

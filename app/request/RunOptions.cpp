@@ -13,11 +13,14 @@ struct ChangeOption {
     ZTypeChange change;
 };
 
-// The options' words; "LOG" changes no type.
+const wchar_t statusWord[] = L"STATUS";
+
+// The options' words; "LOG" and "STATUS" change no type.
 const ChangeOption optionWords[] = {
     {L"ASSOCIATE", ZTypeChange::associate},
     {L"RELEASE", ZTypeChange::release},
     {L"LOG", ZTypeChange::none},
+    {statusWord, ZTypeChange::none},
 };
 
 // The place of the managed type that item names, ".ico" or "ico" in any case;
@@ -87,6 +90,7 @@ enum class WordRead {
     option,     // one of the options that change no type: "LOG:", "HWND:"
     change,     // "ASSOCIATE" or "RELEASE", read into the request
     usage,      // "?" or "HELP"
+    status,     // "STATUS"
     unreadable, // one of the options, named wrongly
     other       // none of them
 };
@@ -117,6 +121,8 @@ WordRead ReadWord(const wchar_t* word, ZAssociationRequest& request, const wchar
         }
         if (!prefixed)
             return WordRead::unreadable;
+        if (option.word == statusWord)
+            return *rest == L'\0' ? WordRead::status : WordRead::unreadable;
         if (option.change == ZTypeChange::none) {
             if (*rest != L':' || !rest[1] || logPath)
                 return WordRead::unreadable;
@@ -141,6 +147,7 @@ ZRunOptions::ZRunOptions(const wchar_t* commandLine)
     const wchar_t* notAnOption = nullptr; // the first word that is none of the options
     bool named = false;
     bool usage = false;
+    const wchar_t* status = nullptr; // the word that asks for the status
     int count = 0;
     words = CommandLineToArgvW(commandLine, &count);
     // The first word is the program's name.
@@ -154,6 +161,9 @@ ZRunOptions::ZRunOptions(const wchar_t* commandLine)
         case WordRead::usage:
             usage = true;
             break;
+        case WordRead::status:
+            status = status ? status : words[i];
+            break;
         case WordRead::unreadable:
             fault = fault ? fault : words[i];
             break;
@@ -162,10 +172,15 @@ ZRunOptions::ZRunOptions(const wchar_t* commandLine)
             break;
         }
     }
-    // Beside a request, every word must be one of the options.
-    if (named && !fault)
-        fault = notAnOption;
-    kind = usage ? ZRunKind::usage : fault ? ZRunKind::unreadable : named ? ZRunKind::request : ZRunKind::dialog;
+    // Beside a request or the status, every word must be one of the
+    // options; the status, which changes nothing, stands beside no request.
+    if ((named || status) && !fault)
+        fault = named && status ? status : notAnOption;
+    kind = usage    ? ZRunKind::usage
+           : fault  ? ZRunKind::unreadable
+           : status ? ZRunKind::status
+           : named  ? ZRunKind::request
+                    : ZRunKind::dialog;
 }
 
 ZRunOptions::~ZRunOptions()

@@ -7,6 +7,7 @@ enum class ZRunKind {
     dialog,    // no option of a run without the dialog: the dialog runs
     request,   // associate and release as request says, without the dialog
     usage,     // "/?": the usage is printed, nothing else is done
+    status,    // "/STATUS": what each type is now is printed, nothing else is done
     unreadable // a word that cannot be read (fault names it): nothing is done
 };
 
@@ -19,10 +20,11 @@ enum class ZRunKind {
 // The options of a run without the dialog begin with "/" or "-", their words
 // in any case: "ASSOCIATE" and "RELEASE" for every managed type, or with
 // ":<types>" for the extensions listed (separated by commas, with or without
-// the dot); "LOG:<file>"; "?" (or "HELP") for the usage. Options add up; a
-// type named twice alike counts once.
+// the dot); "LOG:<file>"; "STATUS"; "?" (or "HELP") for the usage. Options
+// add up; a type named twice alike counts once. "STATUS" stands beside no
+// request.
 //
-// The request is read strictly: beside "ASSOCIATE" or "RELEASE" every word
+// The request is read strictly: beside "ASSOCIATE", "RELEASE" or "STATUS" every word
 // must be one of the program's options ("HWND:<handle>", the dialog's, is
 // one, and is ignored). A word that names one of those options wrongly
 // (misspelt, without its prefix, "=" for ":", an empty list or item, a type

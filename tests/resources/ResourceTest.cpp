@@ -200,6 +200,7 @@ TEST_P(ResourceTest, StringTableHoldsTheProgramsTextsAndNothingElse)
         {IDS_EDITOR_NOT_SAFE, L"管理者以外のユーザーが glyphed.exe またはそのフォルダーを変更できるため、"
                               L"ファイルの種類を関連付けませんでした。エディターを Program Files など、"
                               L"管理者だけが書き込めるフォルダーにインストールしてください。"},
+        {IDS_APPLICATION_DESCRIPTION, L"アイコンとカーソルを作成・編集するエディター"},
         {IDS_OWN_CHOICE_WINS, L"%ls のファイルは、このユーザーが選んだ別のアプリで開かれます。\n"
                               L"既定のアプリを変えるページを開きますか？"},
     };
