@@ -19,7 +19,7 @@ ZString TypesOfOtherChoices(const ZAssociationRequest& request)
     for (size_t i = 0; i < managedTypeCount; ++i) {
         const ZFileType& type = managedFileTypes[i];
         if (request.changes[i] != ZTypeChange::associate || !IsFileAssociated(type.extension, type.progId) ||
-            OwnChoiceProgId(type.extension).IsEmpty())
+            OwnChoiceProgId(type).IsEmpty())
             continue;
         if (!types.IsEmpty())
             types += L"\u3001";

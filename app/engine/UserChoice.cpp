@@ -1,6 +1,5 @@
 #include "UserChoice.h"
 
-#include "FileTypes.h"
 #include "RegistryFunctions.h"
 
 namespace {
@@ -18,30 +17,21 @@ ZString ReadUserValue(const wchar_t* keyFormat, const wchar_t* extension, const 
     return text;
 }
 
-// Key names are not case-sensitive: a ProgID in other letter case opens the
-// same key, and so the same program.
-bool SameName(const wchar_t* a, const wchar_t* b)
-{
-    return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
-}
-
 } // namespace
 
-ZString OwnChoiceProgId(const wchar_t* extension)
+ZString OwnChoiceProgId(const ZFileType& type)
 {
     // The choice made in "Open with" ("Always use this app") or in Settings
     // comes first. Windows writes it with a hash of its own and resets a
     // UserChoice that another program wrote ("An app default was reset"), so
     // it is read here and never written: the choice is the user's to change.
     ZString progId = ReadUserValue(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\%ls\\UserChoice",
-                                   extension, L"ProgId");
+                                   type.extension, L"ProgId");
     // Then the user's own classes, which HKEY_CLASSES_ROOT shows over the
     // machine's.
     if (progId.IsEmpty())
-        progId = ReadUserValue(L"Software\\Classes\\%ls", extension, nullptr);
-    for (const ZFileType& type : managedFileTypes) {
-        if (SameName(type.extension, extension) && SameName(type.progId, progId.c_str()))
-            return ZString();
-    }
-    return progId;
+        progId = ReadUserValue(L"Software\\Classes\\%ls", type.extension, nullptr);
+    // Key names are not case-sensitive: the editor's ProgID in other letter
+    // case opens the same key, and so the editor.
+    return CompareStringOrdinal(progId.c_str(), -1, type.progId, -1, TRUE) == CSTR_EQUAL ? ZString() : progId;
 }

@@ -142,7 +142,7 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         }
         // The machine's association is done all the same: the account's own
         // choice is the user's, and only said.
-        const ZString ownChoice = done && associate ? OwnChoiceProgId(type.extension) : ZString();
+        const ZString ownChoice = done && associate ? OwnChoiceProgId(type) : ZString();
         const bool ownChoiceWins = !ownChoice.IsEmpty();
         log.Line("%ls: before %ls, %hs%ls%hs, after %ls%hs%ls%hs", type.extension, before.c_str(), lead, middle, tail,
                  after.c_str(), ownChoiceWins ? ", but this account's own choice \"" : "", ownChoice.c_str(),

@@ -12,7 +12,7 @@ void LogStatus(ZRunLog& log)
     for (size_t i = 0; i < managedTypeCount; ++i) {
         const ZFileType& type = managedFileTypes[i];
         const ZString names = ReadClassesRootValue(type.extension, nullptr);
-        const ZString own = OwnChoiceProgId(type.extension);
+        const ZString own = OwnChoiceProgId(type);
         // What the machine's classes name: the editor's ProgID, another, or
         // nothing; and whether a change of the utility's was cut short.
         const char* what = names == type.progId ? " (the editor)" : "";

@@ -17,30 +17,32 @@ class UserChoiceTest : public RegistrySandbox {};
 
 TEST_F(UserChoiceTest, TheAccountsOwnChoiceComesFirstThenItsClassesAndTheEditorIsNone)
 {
+    const ZFileType& ico = managedFileTypes[0];
+    const ZFileType& cur = managedFileTypes[1];
+    const ZFileType& vtl = managedFileTypes[2];
     struct Row {
         const char* name;
         std::vector<RegEntry> user;
-        const wchar_t* extension;
+        const ZFileType& type;
         const wchar_t* choice;
     } rows[] = {
-        {"no choice of its own", {}, L".ico", L""},
-        {"a UserChoice", {Sz(UserChoiceKey(L".ico"), L"ProgId", L"AppX43hnxtbyyps62jhe9sqpdzxn1790zetc")}, L".ico",
+        {"no choice of its own", {}, ico, L""},
+        {"a UserChoice", {Sz(UserChoiceKey(L".ico"), L"ProgId", L"AppX43hnxtbyyps62jhe9sqpdzxn1790zetc")}, ico,
          L"AppX43hnxtbyyps62jhe9sqpdzxn1790zetc"},
-        {"the user's own classes", {Sz(L"Software\\Classes\\.cur", L"", L"Other.Cursor")}, L".cur", L"Other.Cursor"},
+        {"the user's own classes", {Sz(L"Software\\Classes\\.cur", L"", L"Other.Cursor")}, cur, L"Other.Cursor"},
         {"a UserChoice over the user's classes",
          {Sz(UserChoiceKey(L".vtl"), L"ProgId", L"Viewer.Vantle"), Sz(L"Software\\Classes\\.vtl", L"", L"Other.Vantle")},
-         L".vtl", L"Viewer.Vantle"},
+         vtl, L"Viewer.Vantle"},
         {"a UserChoice without its ProgId",
-         {Key(UserChoiceKey(L".ico")), Sz(L"Software\\Classes\\.ico", L"", L"Other.Icon")}, L".ico", L"Other.Icon"},
+         {Key(UserChoiceKey(L".ico")), Sz(L"Software\\Classes\\.ico", L"", L"Other.Icon")}, ico, L"Other.Icon"},
         {"a UserChoice of the editor's ProgID, in other letter case",
          {Sz(UserChoiceKey(L".ico"), L"ProgId", L"glyphix4.icon"), Sz(L"Software\\Classes\\.ico", L"", L"Other.Icon")},
-         L".ico", L""},
+         ico, L""},
         {"the user's classes naming the editor's ProgID", {Sz(L"Software\\Classes\\.cur", L"", L"Glyphix4.Cursor")},
-         L".cur", L""},
-        {"the editor's ProgID of another type", {Sz(UserChoiceKey(L".ico"), L"ProgId", L"Glyphix4.Cursor")}, L".ico",
+         cur, L""},
+        {"the editor's ProgID of another type", {Sz(UserChoiceKey(L".ico"), L"ProgId", L"Glyphix4.Cursor")}, ico,
          L"Glyphix4.Cursor"},
-        {"the extension in other letter case", {Sz(UserChoiceKey(L".ico"), L"ProgId", L"Glyphix4.Icon")}, L".ICO", L""},
-        {"another type's choice", {Sz(UserChoiceKey(L".cur"), L"ProgId", L"Other.Cursor")}, L".ico", L""},
+        {"another type's choice", {Sz(UserChoiceKey(L".cur"), L"ProgId", L"Other.Cursor")}, ico, L""},
     };
     // The machine's classes do not count: they are the association itself.
     Reset({Sz(L".ico", L"", L"Machine.Icon"), Sz(L".cur", L"", L"Machine.Cursor")});
@@ -49,7 +51,7 @@ TEST_F(UserChoiceTest, TheAccountsOwnChoiceComesFirstThenItsClassesAndTheEditorI
         const UserSandbox user(row.user);
         ASSERT_TRUE(user.IsRedirected());
         const std::string before = user.Dump();
-        EXPECT_EQ(Utf8(row.choice), Utf8(OwnChoiceProgId(row.extension).c_str()));
+        EXPECT_EQ(Utf8(row.choice), Utf8(OwnChoiceProgId(row.type).c_str()));
         EXPECT_EQ(before, user.Dump()) << "the account's keys are read, never written";
     }
 }
