@@ -400,6 +400,13 @@ before an-expired-certificate "the certificate of GLYPHASSOC_SIGN_PKCS12 (CN = g
   "${file_settings[@]}" GLYPHASSOC_SIGN_PKCS12="$work/expired.p12"
 before a-certificate-not-yet-valid "the certificate of GLYPHASSOC_SIGN_PKCS12 (CN = glyphassoc release test future) is valid only from" \
   "${file_settings[@]}" GLYPHASSOC_SIGN_PKCS12="$work/future.p12"
+GNUTLS_PIN=$pin p11tool --provider "$module" --login --write --label expired --id 02 \
+  --load-certificate expired.pem "pkcs11:token=$label" >token/log 2>&1 </dev/null ||
+  fail "p11tool could not store the expired certificate in the token: $(cat token/log)"
+before an-expired-certificate-in-the-token "the certificate of GLYPHASSOC_SIGN_PKCS11_CERT (CN = glyphassoc release test expired) expired on Jan  2 00:00:00 2020 GMT" \
+  GLYPHASSOC_SIGN_PKCS11_CERT="pkcs11:token=$label;object=expired;type=cert"
+before a-certificate-not-in-the-token "GLYPHASSOC_SIGN_PKCS11_CERT names no certificate that p11tool finds in the token" \
+  GLYPHASSOC_SIGN_PKCS11_CERT="pkcs11:token=$label;object=none;type=cert"
 before a-time-stamp-without-a-key "GLYPHASSOC_SIGN_TIMESTAMP_URL is set, but no key to sign with" \
   -u GLYPHASSOC_SIGN_PKCS11_MODULE -u GLYPHASSOC_SIGN_PKCS11_KEY GLYPHASSOC_SIGN_TIMESTAMP_URL="$stamp_url"
 if run_release --product "$work/none.exe" --output before-no-product; then
