@@ -40,18 +40,75 @@ void WriteUtf8(HANDLE handle, const char* bytes, int count)
 
 } // namespace
 
+// The log is written with the run's rights, often SYSTEM's, at a path where
+// another account may have put a name first: a link, another name of a file
+// of its own, a pipe. So the file is opened as itself (a reparse point is
+// not followed; a pipe's server may only identify the writer, not act as
+// it), made only where no name stands (CREATE_NEW makes nothing at a
+// dangling link's target, where OPEN_ALWAYS would), and used only when it is
+// a disk file with one name whose final path is the path itself. Wine
+// follows a Unix symbolic link all the same, without calling it a reparse
+// point: its final path names the target.
+const char* ZRunLog::Open(const wchar_t* path)
+{
+    constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    constexpr DWORD flags =
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
+    // Another run may make the file between the two opens: then it is opened.
+    const DWORD dispositions[] = {OPEN_EXISTING, CREATE_NEW, OPEN_EXISTING};
+    bool made = false;
+    for (const DWORD disposition : dispositions) {
+        file = CreateFileW(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, sharing, nullptr, disposition, flags, nullptr);
+        made = disposition == CREATE_NEW;
+        const DWORD error = GetLastError();
+        if (IsOpen(file) || (error != ERROR_FILE_NOT_FOUND && error != ERROR_FILE_EXISTS))
+            break;
+    }
+    if (!IsOpen(file))
+        return "cannot be opened (error ";
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information))
+        return "is not a file on a disk";
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return "is a link";
+    if (information.nNumberOfLinks > 1)
+        return "is a file with more than one name";
+    // The path made whole and long, as the final path is, which names a
+    // share "\\?\UNC\server\share\..." and a drive "\\?\C:\...".
+    wchar_t opened[MAX_PATH];
+    wchar_t resolved[MAX_PATH + 8];
+    const DWORD length = GetFullPathNameW(path, MAX_PATH, opened, nullptr);
+    GetLongPathNameW(opened, opened, MAX_PATH);
+    const DWORD resolvedLength =
+        GetFinalPathNameByHandleW(file, resolved, MAX_PATH + 8, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const bool share = CompareStringOrdinal(resolved, 8, L"\\\\?\\UNC\\", 8, TRUE) == CSTR_EQUAL;
+    if (!length || length >= MAX_PATH || resolvedLength < 8 || resolvedLength >= MAX_PATH + 8 ||
+        CompareStringOrdinal(opened + share, -1, resolved + (share ? 7 : 4), -1, TRUE) != CSTR_EQUAL)
+        return "leads elsewhere, through a link";
+    // A new file starts with the byte order mark, by which Windows' own
+    // tools tell UTF-8 from the ANSI code page.
+    if (made)
+        WriteUtf8(file, "\xEF\xBB\xBF", 3);
+    return nullptr;
+}
+
 ZRunLog::ZRunLog(const wchar_t* path) : output(GetStdHandle(STD_OUTPUT_HANDLE))
 {
     if (!path)
         return;
     // Appended, each line with one write: lines of runs that share the file
     // never break into each other.
-    file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    // A new file starts with the byte order mark, by which Windows' own
-    // tools tell UTF-8 from the ANSI code page.
-    if (IsOpen(file) && GetLastError() != ERROR_ALREADY_EXISTS)
-        WriteUtf8(file, "\xEF\xBB\xBF", 3);
+    const char* refused = Open(path);
+    if (!refused)
+        return;
+    const ZErrorText error(GetLastError());
+    const bool opened = IsOpen(file);
+    if (opened)
+        CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
+    // Said where the run is watched: on standard output.
+    Line("log: \"%ls\" %hs%ls%hs; this run is not written there", path, refused, opened ? L"" : error.text,
+         opened ? "" : ")");
 }
 
 ZRunLog::~ZRunLog()
