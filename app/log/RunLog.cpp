@@ -55,11 +55,11 @@ const char* ZRunLog::Open(const wchar_t* path)
     constexpr DWORD flags =
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
     // Another run may make the file between the two opens: then it is opened.
-    const DWORD dispositions[] = {OPEN_EXISTING, CREATE_NEW, OPEN_EXISTING};
     bool made = false;
-    for (const DWORD disposition : dispositions) {
-        file = CreateFileW(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, sharing, nullptr, disposition, flags, nullptr);
-        made = disposition == CREATE_NEW;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        made = attempt == 1;
+        file = CreateFileW(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, sharing, nullptr,
+                           made ? CREATE_NEW : OPEN_EXISTING, flags, nullptr);
         const DWORD error = GetLastError();
         if (IsOpen(file) || (error != ERROR_FILE_NOT_FOUND && error != ERROR_FILE_EXISTS))
             break;
@@ -68,23 +68,23 @@ const char* ZRunLog::Open(const wchar_t* path)
         return "cannot be opened (error ";
     BY_HANDLE_FILE_INFORMATION information = {};
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information))
-        return "is not a file on a disk";
+        return "is not a disk file";
     if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return "is a link";
     if (information.nNumberOfLinks > 1)
-        return "is a file with more than one name";
-    // The path made whole and long, as the final path is, which names a
-    // share "\\?\UNC\server\share\..." and a drive "\\?\C:\...".
+        return "has more than one name";
+    // The path made whole, as the final path is, which names a share
+    // "\\?\UNC\server\share\..." and a drive "\\?\C:\..." (and a folder by
+    // its long name: a short one is refused).
     wchar_t opened[MAX_PATH];
     wchar_t resolved[MAX_PATH + 8];
     const DWORD length = GetFullPathNameW(path, MAX_PATH, opened, nullptr);
-    GetLongPathNameW(opened, opened, MAX_PATH);
     const DWORD resolvedLength =
         GetFinalPathNameByHandleW(file, resolved, MAX_PATH + 8, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     const bool share = CompareStringOrdinal(resolved, 8, L"\\\\?\\UNC\\", 8, TRUE) == CSTR_EQUAL;
     if (!length || length >= MAX_PATH || resolvedLength < 8 || resolvedLength >= MAX_PATH + 8 ||
         CompareStringOrdinal(opened + share, -1, resolved + (share ? 7 : 4), -1, TRUE) != CSTR_EQUAL)
-        return "leads elsewhere, through a link";
+        return "leads elsewhere";
     // A new file starts with the byte order mark, by which Windows' own
     // tools tell UTF-8 from the ANSI code page.
     if (made)
@@ -107,8 +107,7 @@ ZRunLog::ZRunLog(const wchar_t* path) : output(GetStdHandle(STD_OUTPUT_HANDLE))
         CloseHandle(file);
     file = INVALID_HANDLE_VALUE;
     // Said where the run is watched: on standard output.
-    Line("log: \"%ls\" %hs%ls%hs; this run is not written there", path, refused, opened ? L"" : error.text,
-         opened ? "" : ")");
+    Line("log: \"%ls\" %hs%ls%hs; it is not used", path, refused, opened ? L"" : error.text, opened ? "" : ")");
 }
 
 ZRunLog::~ZRunLog()

@@ -180,11 +180,8 @@ bool JudgeObject(const wchar_t* path, ZPathPart part, ZEditorLocation& location)
         const bool link = (attributes.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
                           IsReparseTagNameSurrogate(attributes.ReparseTag);
         const ZObjectJudgement judgement = JudgeObjectSecurity(owner, dacl, link ? ZPathPart::link : part);
-        if (judgement.exposure != ZExposure::none) {
+        if (judgement.exposure != ZExposure::none)
             location.reason = ReasonFor(judgement);
-            if (link)
-                location.reason += L" (a link)";
-        }
     }
     LocalFree(descriptor);
     return location.reason.IsEmpty();
@@ -220,29 +217,28 @@ ZEditorLocation CheckEditorLocation(const ZString& editorPath)
     // What runs is what the path leads to now; the association stores that,
     // so that what runs later is what was judged. "\\?\C:\..." names a
     // drive, "\\?\UNC\server\share\..." a share; a subst drive and a mapped
-    // one lead to what they stand for.
+    // one lead to what they stand for. A folder opens only with backup
+    // semantics: in the editor's place it cannot be read.
     ZEditorLocation location;
     location.object = editorPath;
-    const HANDLE editor = CreateFileW(editorPath.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    FILE_ATTRIBUTE_TAG_INFO attributes = {FILE_ATTRIBUTE_DIRECTORY, 0};
+    const HANDLE editor =
+        CreateFileW(editorPath.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
     wchar_t resolved[MAX_PATH + 4];
     DWORD length = 0;
     DWORD error = GetLastError();
     if (editor != INVALID_HANDLE_VALUE) {
-        GetFileInformationByHandleEx(editor, FileAttributeTagInfo, &attributes, sizeof(attributes));
         length = GetFinalPathNameByHandleW(editor, resolved, MAX_PATH + 4, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         error = length < MAX_PATH + 4 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
         CloseHandle(editor);
     }
     const wchar_t* path = resolved + 4;
     wchar_t volume[MAX_PATH + 4];
-    if (!length || length >= MAX_PATH + 4) {
+    if (length < 7 || length >= MAX_PATH + 4) {
         location.reason.Format(L"cannot be read (error %ls)", ZErrorText(error).text);
-    } else if ((attributes.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) || resolved[5] != L':' ||
-               !GetVolumePathNameW(path, volume, MAX_PATH + 4) || GetDriveTypeW(volume) != DRIVE_FIXED) {
+    } else if (resolved[5] != L':' || !GetVolumePathNameW(path, volume, MAX_PATH + 4) ||
+               GetDriveTypeW(volume) != DRIVE_FIXED) {
         location.object = resolved;
-        location.reason = L"is not a file on a local fixed drive";
+        location.reason = L"is not on a fixed drive";
     } else if (FileSecurityIsKept() && JudgePath(path, location) &&
                CompareStringOrdinal(path, -1, editorPath.c_str(), -1, TRUE) != CSTR_EQUAL) {
         JudgePath(editorPath, location);

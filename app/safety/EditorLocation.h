@@ -48,8 +48,8 @@ ZObjectJudgement JudgeObjectSecurity(PSID owner, const ACL* dacl, ZPathPart part
 
 // Where the editor is, judged as Windows will run it. The path is opened and
 // taken as its final path, every link on it resolved: the editor must be a
-// file (not a folder) on a local fixed drive (not a share, a removable or a
-// network drive, whose files other machines write). Then every object on the
+// file on a local fixed drive (not a share, a removable or a network drive,
+// whose files other machines write). Then every object on the
 // final path, and where the path itself differs, every object on it too,
 // each opened as itself (a link is not followed), is judged from the file up
 // to the root until one is open to other accounts or cannot be read. A link

@@ -184,7 +184,7 @@ protected:
         ASSERT_LE(2u, lines.size()) << output;
         const std::string notUsed = "log: \"" + Utf8(path) + "\" " + reason;
         EXPECT_EQ(notUsed, lines.front().substr(0, notUsed.size())) << output;
-        EXPECT_NE(std::string::npos, lines.front().find("; this run is not written there")) << output;
+        EXPECT_NE(std::string::npos, lines.front().find("; it is not used")) << output;
         EXPECT_EQ(Started(arguments), lines[1]);
         lines.erase(lines.begin(), lines.begin() + 2);
         std::vector<std::string> linesAlone = Lines(alone);
@@ -334,10 +334,10 @@ TEST_F(RunLogProgramTest, ALogPathThatIsALinkOrAFileWithAnotherNameIsNotUsed)
         std::wstring path;
         std::string reason; // on Windows the dangling link is opened as itself, and is a link
     } rows[] = {
-        {"a link to a file", links + L"file-link.log", "leads elsewhere, through a link"},
-        {"a link to a folder on the way", links + L"folder-link\\target.log", "leads elsewhere, through a link"},
+        {"a link to a file", links + L"file-link.log", "leads elsewhere"},
+        {"a link to a folder on the way", links + L"folder-link\\target.log", "leads elsewhere"},
         {"a link to nothing", links + L"dangling.log", RunningOnWine() ? "cannot be opened (error 2: " : "is a link"},
-        {"a file with another name", otherName, "is a file with more than one name"},
+        {"a file with another name", otherName, "has more than one name"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -152,7 +152,8 @@ TEST_F(UnattendedProgramTest, AnEditorThatIsNotAFileBesideTheUtilityGetsNoType)
         std::string output;
         EXPECT_EQ(1, RunAlone(L"/ASSOCIATE:ico,vtl /RELEASE:cur", &output));
         EXPECT_EQ(DumpEntries(IconAsItWas() + CursorReleased()), DumpClasses());
-        const std::string refused = folderInItsPlace ? "is not a file on a local fixed drive" : "cannot be read (error 2: ";
+        // A folder opens only with backup semantics, which the check does not ask for.
+        const std::string refused = folderInItsPlace ? "cannot be read (error 5: " : "cannot be read (error 2: ";
         EXPECT_NE(std::string::npos, output.find("editor: \"" + Utf8(EditorPath()) + "\" is not safe")) << output;
         EXPECT_NE(std::string::npos, output.find(refused)) << output;
         if (folderInItsPlace) {

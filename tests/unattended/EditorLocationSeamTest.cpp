@@ -167,7 +167,7 @@ TEST_F(EditorLocationSeamTest, AnEditorReachedThroughALinkIsNamedByWhereTheLinkL
     EXPECT_EQ(1, run.exitCode) << run.output;
     EXPECT_EQ(DumpEntries({otherIcon}), Dump());
     EXPECT_NE(std::string::npos, run.output.find("is not safe from other users: \"" + Utf8(link) +
-                                                 "\" lets S-1-5-11 change it (access 0x00010102) (a link)"))
+                                                 "\" lets S-1-5-11 change it (access 0x00010102)"))
         << run.output;
 }
 
@@ -198,18 +198,18 @@ TEST_F(EditorLocationSeamTest, AnEditorThatOtherAccountsCanReplaceIsAssociatedWi
         // attributes counts, which on a folder or a file does not.
         {"a junction on the way that Authenticated Users may rewrite",
          Answers(safeFile, L"O:BAD:(A;;FA;;;BA)(A;;0x100;;;AU)", safeAbove) + L"|" + EditorFolder() + L"*tag=A0000003",
-         Utf8(EditorFolder()), "lets S-1-5-11 change it (access 0x00000100) (a link)"},
+         Utf8(EditorFolder()), "lets S-1-5-11 change it (access 0x00000100)"},
         {"the editor a symbolic link that Users may rewrite",
          Answers(L"O:BAD:(A;;FA;;;BA)(A;;0x100;;;BU)", safeFolder, safeAbove) + L"|" + EditorFile() + L"*tag=A000000C",
-         Utf8(EditorFile()), "lets S-1-5-32-545 change it (access 0x00000100) (a link)"},
-        // Where the final path is not on a local fixed drive, nothing's
+         Utf8(EditorFile()), "lets S-1-5-32-545 change it (access 0x00000100)"},
+        // Where the final path is not on a fixed drive, nothing's
         // security is read: another machine keeps or wrote it.
         {"on a share", SafeAnswers() + L"|" + EditorFile() + L"*final=\\\\?\\UNC\\server\\share\\glyphed.exe",
-         "\\\\?\\UNC\\server\\share\\glyphed.exe", "is not a file on a local fixed drive", 0},
+         "\\\\?\\UNC\\server\\share\\glyphed.exe", "is not on a fixed drive", 0},
         {"on a removable drive", SafeAnswers() + L"|" + DriveRoot() + L"*drive=2", "\\\\?\\" + Utf8(EditorFile()),
-         "is not a file on a local fixed drive", 0},
+         "is not on a fixed drive", 0},
         {"on a network drive", SafeAnswers() + L"|" + DriveRoot() + L"*drive=4", "\\\\?\\" + Utf8(EditorFile()),
-         "is not a file on a local fixed drive", 0},
+         "is not on a fixed drive", 0},
     };
     const std::vector<RegEntry> start = {otherIcon, otherCursor};
     for (const Row& row : rows) {

@@ -31,7 +31,7 @@ TEST_F(RunLogSeamTest, ALogPathThatIsAJunctionOrAPipeIsNotUsed)
     } rows[] = {
         {"a junction", L"tag=A0000003", "is a link"},
         {"a symbolic link", L"tag=A000000C", "is a link"},
-        {"a pipe", L"type=3", "is not a file on a disk"},
+        {"a pipe", L"type=3", "is not a disk file"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -42,7 +42,7 @@ TEST_F(RunLogSeamTest, ALogPathThatIsAJunctionOrAPipeIsNotUsed)
         SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_SECURITY", nullptr);
         EXPECT_EQ(0, run.exitCode) << run.output;
         EXPECT_EQ(DumpEntries({otherIcon}), Dump());
-        const std::string said = "log: \"" + Utf8(path) + "\" " + row.reason + "; this run is not written there";
+        const std::string said = "log: \"" + Utf8(path) + "\" " + row.reason + "; it is not used";
         EXPECT_NE(std::string::npos, run.output.find(said)) << run.output;
         EXPECT_NE(std::string::npos, run.output.find("left to another program")) << run.output;
         WIN32_FILE_ATTRIBUTE_DATA data = {};
