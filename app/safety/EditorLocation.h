@@ -55,9 +55,11 @@ ZObjectJudgement JudgeObjectSecurity(PSID owner, const ACL* dacl, ZPathPart part
 // to the root until one is open to other accounts or cannot be read. A link
 // is judged as itself, with the rights that rewrite it; its target is on the
 // final path. So a link that only the trusted ones can change is accepted
-// when its target, and everything on the way there, is safe too. Where
-// Windows keeps no file security (Wine), only the objects' security is left
-// out.
+// when its target, and everything on the way there, is safe too. What runs
+// later passes only through the final path, which the association names;
+// the links on the utility's own path are judged so that an install that
+// another account could send elsewhere is refused. Where Windows keeps no
+// file security (Wine), only the objects' security is left out.
 struct ZEditorLocation {
     bool safe = true;
     ZString object; // the file or folder that is not safe

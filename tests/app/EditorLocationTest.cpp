@@ -75,7 +75,7 @@ std::string Judged(const Row& row)
     GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
     GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
     // A descriptor without a DACL and one with a null DACL both reach the
-    // check as a null DACL, as GetNamedSecurityInfoW gives them.
+    // check as a null DACL, as GetSecurityInfo gives them.
     const ZObjectJudgement judgement = JudgeObjectSecurity(owner, present ? dacl : nullptr, row.part);
     std::string open;
     char access[16];
