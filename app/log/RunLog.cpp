@@ -66,24 +66,23 @@ const char* ZRunLog::Open(const wchar_t* path)
     }
     if (!IsOpen(file))
         return "cannot be opened (error ";
-    BY_HANDLE_FILE_INFORMATION information = {};
+    BY_HANDLE_FILE_INFORMATION information; // read only where it was filled
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information))
         return "is not a disk file";
     if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return "is a link";
     if (information.nNumberOfLinks > 1)
         return "has more than one name";
-    // The path made whole, as the final path is, which names a share
-    // "\\?\UNC\server\share\..." and a drive "\\?\C:\..." (and a folder by
-    // its long name: a short one is refused).
+    // The path made whole, as the final path "\\?\C:\..." is. A short name, a
+    // share (its final path "\\?\UNC\server\share\...") and a mapped drive
+    // differ, and are refused with the links.
     wchar_t opened[MAX_PATH];
     wchar_t resolved[MAX_PATH + 8];
     const DWORD length = GetFullPathNameW(path, MAX_PATH, opened, nullptr);
     const DWORD resolvedLength =
         GetFinalPathNameByHandleW(file, resolved, MAX_PATH + 8, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    const bool share = CompareStringOrdinal(resolved, 8, L"\\\\?\\UNC\\", 8, TRUE) == CSTR_EQUAL;
     if (!length || length >= MAX_PATH || resolvedLength < 8 || resolvedLength >= MAX_PATH + 8 ||
-        CompareStringOrdinal(opened + share, -1, resolved + (share ? 7 : 4), -1, TRUE) != CSTR_EQUAL)
+        CompareStringOrdinal(opened, -1, resolved + 4, -1, TRUE) != CSTR_EQUAL)
         return "leads elsewhere";
     // A new file starts with the byte order mark, by which Windows' own
     // tools tell UTF-8 from the ANSI code page.

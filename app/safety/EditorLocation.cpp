@@ -159,9 +159,10 @@ bool JudgeObject(const wchar_t* path, ZPathPart part, ZEditorLocation& location)
 {
     const HANDLE object = CreateFileW(path, READ_CONTROL | FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    FILE_ATTRIBUTE_TAG_INFO attributes = {};
-    PSID owner = nullptr;
-    PACL dacl = nullptr;
+    // Read only where the calls that fill them succeed.
+    FILE_ATTRIBUTE_TAG_INFO attributes;
+    PSID owner;
+    PACL dacl;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     DWORD error = ERROR_SUCCESS;
     if (object == INVALID_HANDLE_VALUE ||
@@ -237,7 +238,6 @@ ZEditorLocation CheckEditorLocation(const ZString& editorPath)
         location.reason.Format(L"cannot be read (error %ls)", ZErrorText(error).text);
     } else if (resolved[5] != L':' || !GetVolumePathNameW(path, volume, MAX_PATH + 4) ||
                GetDriveTypeW(volume) != DRIVE_FIXED) {
-        location.object = resolved;
         location.reason = L"is not on a fixed drive";
     } else if (FileSecurityIsKept() && JudgePath(path, location) &&
                CompareStringOrdinal(path, -1, editorPath.c_str(), -1, TRUE) != CSTR_EQUAL) {

@@ -205,10 +205,10 @@ TEST_F(EditorLocationSeamTest, AnEditorThatOtherAccountsCanReplaceIsAssociatedWi
         // Where the final path is not on a fixed drive, nothing's
         // security is read: another machine keeps or wrote it.
         {"on a share", SafeAnswers() + L"|" + EditorFile() + L"*final=\\\\?\\UNC\\server\\share\\glyphed.exe",
-         "\\\\?\\UNC\\server\\share\\glyphed.exe", "is not on a fixed drive", 0},
-        {"on a removable drive", SafeAnswers() + L"|" + DriveRoot() + L"*drive=2", "\\\\?\\" + Utf8(EditorFile()),
+         Utf8(EditorFile()), "is not on a fixed drive", 0},
+        {"on a removable drive", SafeAnswers() + L"|" + DriveRoot() + L"*drive=2", Utf8(EditorFile()),
          "is not on a fixed drive", 0},
-        {"on a network drive", SafeAnswers() + L"|" + DriveRoot() + L"*drive=4", "\\\\?\\" + Utf8(EditorFile()),
+        {"on a network drive", SafeAnswers() + L"|" + DriveRoot() + L"*drive=4", Utf8(EditorFile()),
          "is not on a fixed drive", 0},
     };
     const std::vector<RegEntry> start = {otherIcon, otherCursor};

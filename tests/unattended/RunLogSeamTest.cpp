@@ -1,5 +1,5 @@
-// A log path that Wine cannot make what Windows has there: a junction, and a
-// pipe. The file security seam answers for the path as Windows would; the
+// A log path that Wine cannot make what Windows has there: a junction, a
+// pipe, a share. The file security seam answers for the path as Windows would; the
 // run does not use it, goes on as without its log, and says why on standard
 // output.
 #include <gtest/gtest.h>
@@ -32,6 +32,8 @@ TEST_F(RunLogSeamTest, ALogPathThatIsAJunctionOrAPipeIsNotUsed)
         {"a junction", L"tag=A0000003", "is a link"},
         {"a symbolic link", L"tag=A000000C", "is a link"},
         {"a pipe", L"type=3", "is not a disk file"},
+        // Its server decides where a share's path leads.
+        {"a file on a share", L"final=\\\\?\\UNC\\server\\share\\glyphassoc.log", "leads elsewhere"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
