@@ -102,8 +102,8 @@ ZRunLog::ZRunLog(const wchar_t* path) : output(GetStdHandle(STD_OUTPUT_HANDLE))
         return;
     const ZErrorText error(GetLastError());
     const bool opened = IsOpen(file);
-    if (opened)
-        CloseHandle(file);
+    // INVALID_HANDLE_VALUE is the process's pseudo handle, which closing leaves.
+    CloseHandle(file);
     file = INVALID_HANDLE_VALUE;
     // Said where the run is watched: on standard output.
     Line("log: \"%ls\" %hs%ls%hs; it is not used", path, refused, opened ? L"" : error.text, opened ? "" : ")");

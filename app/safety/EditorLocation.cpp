@@ -159,10 +159,9 @@ bool JudgeObject(const wchar_t* path, ZPathPart part, ZEditorLocation& location)
 {
     const HANDLE object = CreateFileW(path, READ_CONTROL | FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    // Read only where the calls that fill them succeed.
-    FILE_ATTRIBUTE_TAG_INFO attributes;
-    PSID owner;
-    PACL dacl;
+    FILE_ATTRIBUTE_TAG_INFO attributes = {};
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     DWORD error = ERROR_SUCCESS;
     if (object == INVALID_HANDLE_VALUE ||
@@ -171,8 +170,8 @@ bool JudgeObject(const wchar_t* path, ZPathPart part, ZEditorLocation& location)
     else
         error = GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                                 &owner, nullptr, &dacl, nullptr, &descriptor);
-    if (object != INVALID_HANDLE_VALUE)
-        CloseHandle(object);
+    // INVALID_HANDLE_VALUE is the process's pseudo handle, which closing leaves.
+    CloseHandle(object);
     if (error != ERROR_SUCCESS) {
         location.reason.Format(L"cannot be read (error %ls)", ZErrorText(error).text);
     } else {
@@ -228,8 +227,9 @@ ZEditorLocation CheckEditorLocation(const ZString& editorPath)
     DWORD length = 0;
     DWORD error = GetLastError();
     if (editor != INVALID_HANDLE_VALUE) {
+        // Too long a path gives the length it needs, and no error.
         length = GetFinalPathNameByHandleW(editor, resolved, MAX_PATH + 4, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        error = length < MAX_PATH + 4 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+        error = length ? ERROR_FILENAME_EXCED_RANGE : GetLastError();
         CloseHandle(editor);
     }
     const wchar_t* path = resolved + 4;
