@@ -35,20 +35,20 @@ mkdir -p "$work/files" "$work/saved"
 cp "$product" "$work/files/glyphassoc.exe"
 cp "$editor" "$work/files/glyphed.exe"
 
-# The README quotes the example: every line it quotes (but a "; ..." that
-# stands for the rest) is a line of the file.
-readme="$examples/../../README.md"
+# The installer authors' document quotes the example: every line it quotes
+# (but a "; ..." that stands for the rest) is a line of the file.
+guide="$examples/../../docs/installer-authors.md"
 [[ $kind == nsis ]] && example=glyphed.nsi || example=glyphed.wxs
 quoted=$(awk -v name="\`examples/installer/$example\`" '
   index($0, name) == 1 { found = 1; next }
   found && /^    / { print; block = 1; next }
-  found && block && !/^$/ { exit }' "$readme")
-[[ -n $quoted ]] || fail "the README quotes no line of $example"
+  found && block && !/^$/ { exit }' "$guide")
+[[ -n $quoted ]] || fail "docs/installer-authors.md quotes no line of $example"
 trimmed=$(sed 's/^ *//; s/ *$//' "$examples/$example")
 while IFS= read -r line; do
   line=$(sed 's/^ *//; s/ *$//' <<<"$line")
   [[ -z $line || $line == ';'*'...'* ]] && continue
-  grep -qxF -- "$line" <<<"$trimmed" || fail "the README quotes a line that $example does not have: $line"
+  grep -qxF -- "$line" <<<"$trimmed" || fail "docs/installer-authors.md quotes a line that $example does not have: $line"
 done <<<"$quoted"
 
 # Version 1 is the example as it stands; version 2 the same source with the
