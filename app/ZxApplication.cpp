@@ -10,6 +10,17 @@
 #include "ZMainDlg.h"
 #include "resource.h"
 
+namespace {
+
+// Apart from InitInstance, whose frame would otherwise hold the error's text
+// for the whole run.
+[[gnu::noinline]] void LogDialogNotMade(ZRunLog& log, DWORD error)
+{
+    log.Line("the dialog cannot be made (error %ls); nothing was changed", ZErrorText(error).text);
+}
+
+} // namespace
+
 bool ZxApplication::InitInstance()
 {
     SetAppName(IDS_APP_NAME);
@@ -41,11 +52,17 @@ bool ZxApplication::InitInstance()
             runExitCode = exitDialogNotShown;
             break;
         }
-        // Whatever the user does, and even without a dialog template, the
-        // dialog reports nothing and the utility ends with 0.
+        // Whatever the user does, the dialog reports nothing and the utility
+        // ends with 0. One that cannot be made (no template: the last error
+        // is still the resource's) returns neither OK nor Cancel.
         ZMainDlg dialog(ParentWindowFromOptions(commandLine), IDD_MAIN, log);
-        if (dialog.DoModal(0) == IDCANCEL)
+        const INT_PTR result = dialog.DoModal(0);
+        if (result == IDCANCEL) {
             log.Line("the dialog: cancelled");
+        } else if (result != IDOK) {
+            LogDialogNotMade(log, GetLastError());
+            runExitCode = exitDialogNotMade;
+        }
         break;
     }
     }

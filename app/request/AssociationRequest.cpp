@@ -36,6 +36,8 @@ void LogLock(const ZAssociationLock& lock, ZRunLog& log)
         log.Line("lock: cannot be taken (error %ls); nothing was changed", ZErrorText(lock.Error()).text);
     else
         log.Line(lockLines[static_cast<int>(lock.Outcome())], lock.WaitedMs());
+    if (lock.PassedOlderName())
+        log.Line("lock: %ls is another program's; passed by", associationMutexName);
 }
 
 // Whether the request associates any type: only then does the editor's

@@ -142,7 +142,9 @@ public:
     ~RegistrySeam()
     {
         Say("error mode: %u", GetErrorMode());
-        Say("lock: %ls, taken %s", SeamedLockName(), SeamedLockTaken());
+        Say("lock: %ls, taken %s", SeamedLockName(0), SeamedLockTaken(0));
+        if (SeamedLockName(1))
+            Say("older mutex: %ls, taken %s", SeamedLockName(1), SeamedLockTaken(1));
         Say("registry changes: %d", changes);
     }
 
