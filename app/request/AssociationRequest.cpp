@@ -77,14 +77,11 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
     }
     // Checked once for the run; a release never names the editor, so it is
     // done wherever the editor is.
-    bool editorSafe = true;
-    if (AssociatesAny(request)) {
-        const ZEditorLocation location = CheckEditorLocation(EditorPath());
-        editorSafe = location.safe;
-        if (!editorSafe)
-            log.Line("editor: \"%ls\" is not safe from other users: \"%ls\" %ls; no type is associated",
-                     EditorPath().c_str(), location.object.c_str(), location.reason.c_str());
-    }
+    const ZEditorLocation location = AssociatesAny(request) ? CheckEditorLocation(EditorPath()) : ZEditorLocation();
+    const bool editorSafe = location.safe;
+    if (!editorSafe)
+        log.Line("editor: \"%ls\" is not safe from other users: \"%ls\" %ls; no type is associated",
+                 EditorPath().c_str(), location.object.c_str(), location.reason.c_str());
     if (editorNotSafe)
         *editorNotSafe = !editorSafe;
     // What each type holds is read and changed by one run at a time; a run
@@ -115,7 +112,7 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         const ZString before = StateOf(type);
         const bool refused = associate ? !editorSafe : unlisted.listed[i];
         const bool done = !refused && SetFileAssociation(type.extension, associate, description.c_str(),
-                                                         type.iconIndex, type.progId);
+                                                         type.iconIndex, type.progId, location.path.c_str());
         const DWORD error = GetLastError();
         const ZString after = StateOf(type);
         // What was done, as its lead, middle and tail: a failure with its
