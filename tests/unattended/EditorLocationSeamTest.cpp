@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "AssociationStates.h"
-#include "engine/FileAssociation.h"
 #include "RegistrySandbox.h"
 #include "SeamedRun.h"
 #include "TestFiles.h"
 #include "TestPrinters.h"
+#include "engine/FileAssociation.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ std::wstring FolderAbove()
 // it, and every other folder.
 std::wstring Answers(const std::wstring& file, const std::wstring& folder, const std::wstring& above)
 {
-    return EditorFile() + L"*" + file + L"|" + EditorFolder() + L"*" + folder + L"|" + FolderAbove() + L"*" +
-           above + L"|*" + safeAbove;
+    return EditorFile() + L"*" + file + L"|" + EditorFolder() + L"*" + folder + L"|" + FolderAbove() + L"*" + above +
+           L"|*" + safeAbove;
 }
 
 std::wstring SafeAnswers()
@@ -108,8 +108,7 @@ TEST_F(EditorLocationSeamTest, AnEditorOnlyAdministratorsCanChangeIsAssociated)
     Reset({otherIcon});
     const SeamedRun run = RunWithAnswers(RootPath(), L"/ASSOCIATE", Answers(safeFile, safeFolder, safeAbove));
     EXPECT_EQ(0, run.exitCode) << run.output;
-    EXPECT_EQ(DumpEntries(AssociatedOver(ico, otherIcon) + ProductAssociation(cur) + ProductAssociation(vtl)),
-              Dump());
+    EXPECT_EQ(DumpEntries(AssociatedOver(ico, otherIcon) + ProductAssociation(cur) + ProductAssociation(vtl)), Dump());
     // Once for the run, from the file up to the drive's root, each once.
     EXPECT_EQ(1, Count(run.output, "security asked: " + Utf8(EditorFile()) + "\n")) << run.output;
     EXPECT_EQ(1, Count(run.output, "security asked: " + Utf8(EditorFolder()) + "\n")) << run.output;
@@ -131,8 +130,7 @@ TEST_F(EditorLocationSeamTest, ALinkThatOnlyAdministratorsCanChangeIsAccepted)
     } rows[] = {
         {"a junction in the editor's folder's place", SafeAnswers() + L"|" + EditorFolder() + L"*tag=A0000003"},
         {"a deduplicated editor that Users may set attributes of",
-         Answers(L"O:BAD:(A;;FA;;;BA)(A;;0x100;;;BU)", safeFolder, safeAbove) + L"|" + EditorFile() +
-             L"*tag=80000013"},
+         Answers(L"O:BAD:(A;;FA;;;BA)(A;;0x100;;;BU)", safeFolder, safeAbove) + L"|" + EditorFile() + L"*tag=80000013"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -153,12 +151,16 @@ TEST_F(EditorLocationSeamTest, AnEditorReachedThroughALinkIsNamedByWhereTheLinkL
     const std::wstring folder = EditorFolder();
     const std::wstring link = folder.substr(0, folder.rfind(L'\\')) + L"\\bin-link";
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((link + L"\\glyphed.exe").c_str())) << "made by the build";
-    const std::wstring throughTheLink = SafeAnswers() + L"|" + link + L"\\glyphed.exe*" + safeFile + L"|" + link +
-                                        L"*tag=A0000003|" + link + L"*";
+    const std::wstring throughTheLink =
+        SafeAnswers() + L"|" + link + L"\\glyphed.exe*" + safeFile + L"|" + link + L"*tag=A0000003|" + link + L"*";
     Reset({otherIcon});
     SeamedRun run = RunSeamedFrom(link + L"\\", RootPath(), L"/ASSOCIATE:ico", throughTheLink + safeFolder);
     EXPECT_EQ(0, run.exitCode) << run.output;
     EXPECT_EQ(DumpEntries(AssociatedOver(ico, otherIcon)), Dump()) << "names " << Utf8(EditorFile());
+    EXPECT_EQ(DumpEntries(std::vector<RegEntry>{Key(L"RegisteredApplications")} +
+                          EditorRegistration({&ico}, productApplicationDescription, EditorFile())),
+              DumpSoftware())
+        << "the editor's icon names " << Utf8(EditorFile());
     EXPECT_EQ(1, Count(run.output, "security asked: " + Utf8(link) + "\n")) << run.output;
     EXPECT_EQ(1, Count(run.output, "security asked: " + Utf8(EditorFile()) + "\n")) << run.output;
 
@@ -221,8 +223,8 @@ TEST_F(EditorLocationSeamTest, AnEditorThatOtherAccountsCanReplaceIsAssociatedWi
         EXPECT_EQ(0, run.changes) << run.output;
         EXPECT_EQ(DumpEntries(start), Dump());
         EXPECT_EQ(DumpEntries({Key(L"RegisteredApplications")}), DumpSoftware()) << "registered nowhere";
-        const std::string line = "editor: \"" + Utf8(EditorFile()) + "\" is not safe from other users: \"" +
-                                 row.object + "\" " + row.reason;
+        const std::string line =
+            "editor: \"" + Utf8(EditorFile()) + "\" is not safe from other users: \"" + row.object + "\" " + row.reason;
         EXPECT_NE(std::string::npos, run.output.find(line)) << run.output;
         EXPECT_NE(std::string::npos, run.output.find("; no type is associated\r\n")) << run.output;
         EXPECT_NE(std::string::npos,
