@@ -7,6 +7,8 @@
 
 #include <iterator>
 
+#include "engine/EditorRegistration.h"
+
 namespace {
 
 // The editor's own page in Default apps names the value of
@@ -14,10 +16,14 @@ namespace {
 // Capabilities; cut at its "?", the uri is Default apps itself.
 constexpr wchar_t editorsDefaultAppsUri[] = L"ms-settings:defaultapps?registeredAppMachine=Glyphix4";
 constexpr UINT defaultAppsUriLength = 23;
-// The value's name, the editor's name as Default Programs knows it.
-constexpr const wchar_t* registeredApplication = editorsDefaultAppsUri + 45;
-static_assert(editorsDefaultAppsUri[defaultAppsUriLength] == L'?' && editorsDefaultAppsUri[44] == L'=',
-              "the page's uri and the editor's name are parts of one text");
+
+constexpr bool SameText(const wchar_t* a, const wchar_t* b)
+{
+    return *a == *b && (!*a || SameText(a + 1, b + 1));
+}
+static_assert(editorsDefaultAppsUri[defaultAppsUriLength] == L'?' &&
+                  SameText(editorsDefaultAppsUri + 45, registeredApplicationName),
+              "the page's uri names the editor as its registration does");
 
 // The update build revision: GetVersionExW tells the build, not its updates.
 // The 64-bit view, where the 32-bit program would otherwise read the copy of
@@ -118,7 +124,7 @@ void OpenDefaultAppsPage()
         IApplicationAssociationRegistrationUI* ui = nullptr;
         if (SUCCEEDED(CoCreateInstance(CLSID_ApplicationAssociationRegistrationUI, nullptr, CLSCTX_INPROC_SERVER,
                                        IID_IApplicationAssociationRegistrationUI, reinterpret_cast<void**>(&ui)))) {
-            ui->LaunchAdvancedAssociationUI(registeredApplication);
+            ui->LaunchAdvancedAssociationUI(registeredApplicationName);
             ui->Release();
         }
     } else {
