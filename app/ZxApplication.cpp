@@ -30,7 +30,10 @@ bool ZxApplication::InitInstance()
         runExitCode = ApplyAssociationRequest(options.Request(), log) ? exitEveryTypeDone : exitSomeTypeNotDone;
         break;
     case ZRunKind::unreadable:
-        log.Line("cannot read the command line at \"%ls\"; nothing was changed", options.Fault());
+        if (options.Fault())
+            log.Line("cannot read the command line at \"%ls\"; nothing was changed", options.Fault());
+        else
+            log.Line("cannot read the command line (no memory); nothing was changed");
         runExitCode = exitRequestUnreadable;
         break;
     case ZRunKind::usage: // written above

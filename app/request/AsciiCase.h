@@ -11,3 +11,15 @@ bool StartsWithIgnoringAsciiCase(const wchar_t* text, const wchar_t* prefix);
 
 // True when both texts are the same.
 bool EqualsIgnoringAsciiCase(const wchar_t* text, const wchar_t* other);
+
+// The character as a word is compared loosely, to find a word that is close
+// to an option without being one (never to read an option): a to z in upper
+// case; a full-width form as its ASCII character; a letter of another script
+// or a sign that looks like a Latin letter, a slash, a minus or a colon as
+// that character ("е" of Cyrillic and "ſ" as E and S, "∕" and "–" as / and
+// -); and 0 for a character that shows nothing (a zero-width space, a soft
+// hyphen) or a typographic quote, which the comparison leaves out. The
+// program carries its own small table: Windows folds the compatibility forms
+// (FoldStringW, NormalizeString), but no function of it takes a look-alike
+// for the Latin letter.
+wchar_t LooseUpper(wchar_t character);

@@ -1,24 +1,40 @@
 #include "RunOptions.h"
 
 #include <shellapi.h>
+#include <string.h>
 #include <wchar.h>
 
+#include <iterator>
 
 #include "AsciiCase.h"
 
 namespace {
 
-struct ChangeOption {
-    const wchar_t* word;
+// What an option does.
+enum class OptionRole : unsigned char {
+    change, // associates or releases types: alone, every managed one, or ":<types>"
+    log,    // ":<file>", once
+    usage   // alone, behind one prefix or more
+};
+
+struct Option {
+    const wchar_t* name; // in upper case, at most longestName letters
+    OptionRole role;
     ZTypeChange change;
 };
 
-// The options' words; "LOG" changes no type.
-const ChangeOption optionWords[] = {
-    {L"ASSOCIATE", ZTypeChange::associate},
-    {L"RELEASE", ZTypeChange::release},
-    {L"LOG", ZTypeChange::none},
+// The options of a run without the dialog. A word close to one of these
+// names that is not the option makes the command line unreadable, so a row
+// added here is guarded against slips as these are.
+const Option options[] = {
+    {L"ASSOCIATE", OptionRole::change, ZTypeChange::associate},
+    {L"RELEASE", OptionRole::change, ZTypeChange::release},
+    {L"LOG", OptionRole::log, ZTypeChange::none},
+    {L"HELP", OptionRole::usage, ZTypeChange::none},
+    {L"?", OptionRole::usage, ZTypeChange::none},
 };
+
+constexpr size_t longestName = 15;
 
 // The place of the managed type that item names, ".ico" or "ico" in any case;
 // managedTypeCount for none.
@@ -61,25 +77,79 @@ bool AddList(ZAssociationRequest& request, const wchar_t* list, ZTypeChange chan
     }
 }
 
-bool IsAsciiLetter(wchar_t character)
+bool IsPrefix(wchar_t character)
 {
-    return (character >= L'A' && character <= L'Z') || (character >= L'a' && character <= L'z');
+    return character == L'/' || character == L'-';
 }
 
-// True when letters, which are not the option word itself, look like it:
-// longer ("ASSOCIATES"), cut short to three letters or more ("ASSOC"), or
-// misspelt inside ("ASOCIATE", "RELAESE": the first two letters and the
-// last alike, with at most two letters more or fewer).
-bool LooksLike(const wchar_t* letters, size_t length, const wchar_t* word)
+// True when at most allowed slips (a character dropped, put in or
+// changed, two neighbours swapped) make text of name.
+bool IsWithinSlips(const wchar_t* text, size_t length, const wchar_t* name, size_t nameLength, size_t allowed)
 {
-    const size_t wordLength = wcslen(word);
-    size_t same = 0; // how many letters they begin with alike
-    while (same < length && same < wordLength && AsciiUpper(letters[same]) == word[same])
-        ++same;
-    if (same == wordLength || (same == length && length >= 3))
-        return true;
-    return same >= 2 && length + 2 >= wordLength && length <= wordLength + 2 &&
-           AsciiUpper(letters[length - 1]) == word[wordLength - 1];
+    // Alike beginnings take no slip.
+    while (length && nameLength && *text == *name) {
+        ++text, ++name;
+        --length, --nameLength;
+    }
+    if (!length || !nameLength)
+        return length + nameLength <= allowed;
+    if (!allowed--)
+        return false;
+    return IsWithinSlips(text + 1, length - 1, name + 1, nameLength - 1, allowed) ||
+           IsWithinSlips(text + 1, length - 1, name, nameLength, allowed) ||
+           IsWithinSlips(text, length, name + 1, nameLength - 1, allowed) ||
+           (length > 1 && nameLength > 1 && text[0] == name[1] && text[1] == name[0] &&
+            IsWithinSlips(text + 2, length - 2, name + 2, nameLength - 2, allowed));
+}
+
+// True when word holds a control character or a quote. No file name, path
+// or window handle holds one: the command line was not written as it was
+// meant (a quote escaped by the backslash before it, as in "C:\Logs\").
+bool IsGarbled(const wchar_t* word)
+{
+    for (; *word; ++word) {
+        if (*word < L' ' || (*word >= L'\x7F' && *word < L'\xA0') || *word == L'"')
+            return true;
+    }
+    return false;
+}
+
+// True when word, which is none of the options as it is written, is close
+// to one (the rule is stated in full in RunOptions.h).
+bool IsNearMiss(const wchar_t* word)
+{
+    // The word compared loosely, as far as its name: behind its prefixes,
+    // up to a colon or an equals sign.
+    wchar_t name[longestName + 3];
+    size_t length = 0;
+    size_t prefixes = 0;
+    for (; *word; ++word) {
+        const wchar_t character = LooseUpper(*word);
+        if (!character)
+            continue;
+        if (character == L':' || character == L'=')
+            break;
+        if (length == 0 && IsPrefix(character))
+            ++prefixes;
+        else if (length < longestName + 3)
+            name[length++] = character;
+    }
+    for (const Option& option : options) {
+        const size_t optionLength = wcslen(option.name);
+        const size_t allowed = optionLength >= 7 ? 2 : optionLength >= 3 ? 1 : 0;
+        const size_t common = length < optionLength ? length : optionLength;
+        const bool begins = memcmp(name, option.name, common * sizeof(wchar_t)) == 0;
+        if (prefixes == 0) {
+            // The option without its prefix.
+            if (begins && length == optionLength)
+                return true;
+            continue;
+        }
+        if ((begins && (length >= optionLength || length >= 3)) ||
+            IsWithinSlips(name, length, option.name, optionLength, allowed))
+            return true;
+    }
+    return false;
 }
 
 // What one word of the command line is.
@@ -91,50 +161,56 @@ enum class WordRead {
     other       // none of them
 };
 
-WordRead ReadWord(const wchar_t* word, ZAssociationRequest& request, const wchar_t*& logPath)
+WordRead ReadOption(const Option& option, const wchar_t* rest, ZAssociationRequest& request, const wchar_t*& logPath)
 {
-    // The option's letters, behind its prefix characters.
-    const wchar_t* letters = word;
-    while (*letters == L'/' || *letters == L'-')
-        ++letters;
-    const bool prefixed = letters - word == 1;
-    const wchar_t* rest = letters;
-    while (IsAsciiLetter(*rest))
-        ++rest;
-    const size_t length = static_cast<size_t>(rest - letters);
-
-    if (letters != word && ((length == 0 && EqualsIgnoringAsciiCase(rest, L"?")) ||
-                            (*rest == L'\0' && EqualsIgnoringAsciiCase(letters, L"HELP"))))
-        return WordRead::usage;
-    if (prefixed && *rest == L':' && length == 4 && StartsWithIgnoringAsciiCase(letters, L"HWND"))
-        return WordRead::option; // the dialog's own, which a run without it ignores
-    WordRead read = WordRead::other;
-    for (const ChangeOption& option : optionWords) {
-        if (length != wcslen(option.word) || !StartsWithIgnoringAsciiCase(letters, option.word)) {
-            if (LooksLike(letters, length, option.word))
-                read = WordRead::unreadable;
-            continue;
-        }
-        if (!prefixed)
-            return WordRead::unreadable;
-        if (option.change == ZTypeChange::none) {
-            if (*rest != L':' || !rest[1] || logPath)
-                return WordRead::unreadable;
-            logPath = rest + 1;
-            return WordRead::option;
-        }
+    switch (option.role) {
+    case OptionRole::change:
         if (*rest == L'\0') {
             bool readable = true;
             for (size_t index = 0; index < managedTypeCount; ++index)
                 readable = Add(request, index, option.change) && readable;
             return readable ? WordRead::change : WordRead::unreadable;
         }
-        return *rest == L':' && AddList(request, rest + 1, option.change) ? WordRead::change : WordRead::unreadable;
+        return AddList(request, rest + 1, option.change) ? WordRead::change : WordRead::unreadable;
+    case OptionRole::log:
+        if (*rest != L':' || !rest[1] || logPath)
+            return WordRead::unreadable;
+        logPath = rest + 1;
+        return WordRead::option;
+    case OptionRole::usage:
+        break;
     }
-    return read;
+    return *rest == L'\0' ? WordRead::usage : WordRead::unreadable;
+}
+
+WordRead ReadWord(const wchar_t* word, ZAssociationRequest& request, const wchar_t*& logPath)
+{
+    if (IsGarbled(word))
+        return WordRead::unreadable;
+    const wchar_t* name = word;
+    while (IsPrefix(*name))
+        ++name;
+    const bool prefixed = name - word == 1;
+    if (prefixed && StartsWithIgnoringAsciiCase(name, L"HWND:"))
+        return WordRead::option; // the dialog's own, which a run without it ignores
+    for (const Option& option : options) {
+        const size_t length = wcslen(option.name);
+        const wchar_t* rest = name + length;
+        if (name == word || !StartsWithIgnoringAsciiCase(name, option.name) || (*rest && *rest != L':'))
+            continue;
+        // The usage is written wherever it is asked, as many programs read "--help".
+        if (prefixed || option.role == OptionRole::usage)
+            return ReadOption(option, rest, request, logPath);
+    }
+    return IsNearMiss(word) ? WordRead::unreadable : WordRead::other;
 }
 
 } // namespace
+
+const wchar_t* OptionName(size_t index)
+{
+    return index < std::size(options) ? options[index].name : nullptr;
+}
 
 ZRunOptions::ZRunOptions(const wchar_t* commandLine)
 {
@@ -143,6 +219,12 @@ ZRunOptions::ZRunOptions(const wchar_t* commandLine)
     bool usage = false;
     int count = 0;
     words = CommandLineToArgvW(commandLine, &count);
+    // Without the memory to split it, the command line cannot be read: what
+    // it asked is not known, so nothing is done and nothing is shown.
+    if (!words) {
+        kind = ZRunKind::unreadable;
+        return;
+    }
     // The first word is the program's name.
     for (int i = 1; i < count; ++i) {
         switch (ReadWord(words[i], request, logPath)) {
