@@ -13,7 +13,6 @@
 bool ZxApplication::InitInstance()
 {
     SetAppName(IDS_APP_NAME);
-    const ZCommandLine commandLine(nullptr);
     const ZRunOptions options(GetCommandLineW());
     if (options.Kind() == ZRunKind::usage) {
         PrintUsage();
@@ -24,7 +23,7 @@ bool ZxApplication::InitInstance()
     // options say what to do, nothing is shown, the exit code tells how it
     // went, and the log what was done.
     ZRunLog log(options.LogPath());
-    log.Line("glyphassoc %hs started: %ls", GLYPHASSOC_VERSION_TEXT, commandLine.GetText().c_str());
+    log.Line("glyphassoc %hs started: %ls", GLYPHASSOC_VERSION_TEXT, SkipProgramName(GetCommandLineW()));
     switch (options.Kind()) {
     case ZRunKind::request:
         runExitCode = ApplyAssociationRequest(options.Request(), log) ? exitEveryTypeDone : exitSomeTypeNotDone;
@@ -46,7 +45,9 @@ bool ZxApplication::InitInstance()
         }
         // Whatever the user does, and even without a dialog template, the
         // dialog reports nothing and the utility ends with 0.
-        ZMainDlg dialog(ParentWindowFromOptions(commandLine), IDD_MAIN, log);
+        // Only the dialog reads the framework's parse (for its owner): a
+        // request needs no memory to read its command line but the split's.
+        ZMainDlg dialog(ParentWindowFromOptions(ZCommandLine(nullptr)), IDD_MAIN, log);
         if (dialog.DoModal(0) == IDCANCEL)
             log.Line("the dialog: cancelled");
         break;

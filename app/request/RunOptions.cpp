@@ -136,6 +136,10 @@ bool IsNearMiss(const wchar_t* word)
     }
     for (const Option& option : options) {
         const size_t optionLength = wcslen(option.name);
+        // Two slips in a short name would take in other programs' options
+        // (two from LOG: /L, /LS, /OK, /GO), while a word two slips from a
+        // name of seven letters is a slip of it and nothing else; "?" takes
+        // none, being one sign.
         const size_t allowed = optionLength >= 7 ? 2 : optionLength >= 3 ? 1 : 0;
         const size_t common = length < optionLength ? length : optionLength;
         const bool begins = memcmp(name, option.name, common * sizeof(wchar_t)) == 0;

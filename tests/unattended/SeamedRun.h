@@ -11,6 +11,7 @@
 struct SeamedRun {
     long exitCode = -1;
     int changes = -1;   // registry changes made, as the program said at its end; -1 when it did not say
+    long allocations = -1; // allocations counted by the memory seam, as it said at the end; -1 when it did not say
     std::string output; // what it wrote to its standard output
 };
 
@@ -31,12 +32,16 @@ struct SeamSteering {
     // Windows enforces it (see MutexSeam.cpp): "system", "administrator" or
     // "user"; null: the security as Wine enforces it.
     const wchar_t* account = nullptr;
+    // The allocation that fails, alone or with every one after it (MemorySeam.cpp).
+    long failAllocation = 0;
+    long failAllocationsFrom = 0;
 };
 
 // Runs the utility with the registry seam, with arguments behind its name, on
 // the scratch key rootPath below HKEY_CURRENT_USER; with endAt > 0 the
 // process ends as it is about to make its endAt-th registry change.
 SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, int endAt = 0);
+SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, const SeamSteering& steering);
 
 // A run with the registry seam that the test watches and steers while it
 // runs: through events of its own it learns when the run has paused, and
