@@ -19,7 +19,10 @@ bool EqualsIgnoringAsciiCase(const wchar_t* text, const wchar_t* other);
 // that character ("е" of Cyrillic and "ſ" as E and S, "∕" and "–" as / and
 // -); and 0 for a character that shows nothing (a zero-width space, a soft
 // hyphen) or a typographic quote, which the comparison leaves out. The
-// program carries its own small table: Windows folds the compatibility forms
-// (FoldStringW, NormalizeString), but no function of it takes a look-alike
-// for the Latin letter.
+// program carries its own small table: FoldStringW (MAP_FOLDCZONE) and
+// NormalizeString (NFKC) fold the full-width forms, the long s and the Kelvin
+// sign, and leave every other look-alike here as it is (no compatibility
+// mapping joins a Cyrillic letter, a division slash or a dash to ASCII), so
+// they would spare only the one range below, at the cost of an import
+// (NormalizeString is Normaliz.dll's on Windows 7).
 wchar_t LooseUpper(wchar_t character);

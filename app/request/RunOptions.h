@@ -19,8 +19,8 @@ enum class ZRunKind {
 // The options of a run without the dialog begin with "/" or "-", their words
 // in any case: "ASSOCIATE" and "RELEASE" for every managed type, or with
 // ":<types>" for the extensions listed (separated by commas, with or without
-// the dot); "LOG:<file>"; "?" (or "HELP") for the usage. Options add up; a
-// type named twice alike counts once.
+// the dot); "LOG:<file>"; "?" (or "HELP") for the usage, also behind two
+// prefixes ("--help"). Options add up; a type named twice alike counts once.
 //
 // The request is read strictly: beside "ASSOCIATE" or "RELEASE" every word
 // must be one of the program's options ("HWND:<handle>", the dialog's, is

@@ -139,7 +139,7 @@ TEST_F(RunLogTest, ALineTooLongIsCutAndMarked)
     // The katakana take three bytes each in UTF-8; the line stops within 4096 characters.
     EXPECT_GT(mark, 3000u * 3);
     EXPECT_LT(mark, 4096u * 3);
-    EXPECT_EQ(std::string::npos, texts.find("\"", 8)) << "the value's closing quote";
+    EXPECT_EQ(std::string::npos, texts.find('"', 8)) << "the value's closing quote";
     EXPECT_EQ("exit code 0\r\n", texts.substr(mark + 8));
 }
 

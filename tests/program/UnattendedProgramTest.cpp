@@ -226,6 +226,7 @@ TEST_F(UnattendedProgramTest, EveryFormTheUsageOffersIsRead)
         const std::string value = (*at)[3];
         for (const wchar_t* prefix : {L"/", L"-"}) {
             const std::wstring word = prefix + std::wstring(name.begin(), name.end());
+            const std::wstring withList = word + L":";
             if (value == ":file") {
                 forms.push_back(word + L":\"" + folder + L"usage forms.log\" /ASSOCIATE");
                 continue;
@@ -234,8 +235,8 @@ TEST_F(UnattendedProgramTest, EveryFormTheUsageOffersIsRead)
             if (value.empty())
                 continue;
             for (const std::wstring& type : types)
-                forms.push_back(word + L":" + type);
-            forms.push_back(word + L":" + allTypes);
+                forms.push_back(withList + type);
+            forms.push_back(withList + allTypes);
         }
     }
     ASSERT_LT(1u, forms.size()) << usage;
