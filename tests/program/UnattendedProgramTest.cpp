@@ -210,8 +210,9 @@ TEST_F(UnattendedProgramTest, EveryFormTheUsageOffersIsRead)
     const std::string list = found[1];
     const std::regex typeWord("[A-Za-z.]+");
     for (std::sregex_iterator word(list.begin(), list.end(), typeWord), end; word != end; ++word) {
-        if (word->str() != "or" && word->str() != "and")
-            types.push_back(std::wstring(word->str().begin(), word->str().end()));
+        const std::string type = word->str();
+        if (type != "or" && type != "and")
+            types.push_back(std::wstring(type.begin(), type.end()));
     }
     ASSERT_FALSE(types.empty()) << usage;
     std::wstring allTypes;
