@@ -206,11 +206,13 @@ TEST(RunOptionsTest, TheNearMissRuleClauseByClause)
         {L"\u2212RELEASE:cur", true},
         {L"\u2013LOG:x.log", true},
         {L"\u30FCASSOCIATE", true},
-        {L"/r\u0435lease", true},
-        {L"/ASSOCIAT\u0415", true},
-        {L"/A\u017FSOCIATE", true},
-        {L"/L\u039FG:x.log", true},
-        {L"/\u0391SSOCIATE", true},
+        // (A look-alike alone is one slip already: these take more.)
+        {L"/r\u0435l\u0435as\u0435", true},
+        {L"/A\u017F\u017F\u041ECIATE", true},
+        {L"/\u0391\u0405\u0405OCIATE", true},
+        {L"/L\u039FGS:x.log", true},
+        {L"/H\u0415LPS", true},
+        {L"/\u0422\u03A5PE", false},
         {L"/\uFF1F", true},
         // Left out: what shows nothing, and typographic quotes.
         {L"/ASSO\u200BCIATE", true},
