@@ -175,6 +175,14 @@ TEST_F(UnattendedProgramTest, ANearMissEndsWithTwoAtOnceShowingNothingAndChangin
         {L"-RELEASE.cur", 2, unchanged},
         {L"/LOG", 2, unchanged},
         {L"/HWND:1 /ASSOC:ico", 2, unchanged},
+        // Look-alikes of the prefix and the letters, a slip at the end, a
+        // control character, and the quote that an escaped one leaves.
+        {L"\uFF0FASSOCIATE", 2, unchanged},
+        {L"\u2215RELEASE", 2, unchanged},
+        {L"/r\u0435l\u0435as\u0435", 2, unchanged},
+        {L"/ASSOCIATX", 2, unchanged},
+        {L"\"/ASSO\x07CIATE\"", 2, unchanged},
+        {L"\"/LOG:C:\\Logs\\\" /ASSOCIATE\"", 2, unchanged},
     });
 }
 
