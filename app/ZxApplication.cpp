@@ -4,11 +4,23 @@
 #include "ProductVersion.h"
 #include "log/RunLog.h"
 #include "request/RunOptions.h"
+#include "request/StatusReport.h"
 #include "request/Usage.h"
 #include "request/WindowStation.h"
 #include "ZCommandLine.h"
 #include "ZMainDlg.h"
 #include "resource.h"
+
+namespace {
+
+// Apart from InitInstance, whose frame would otherwise hold the error's text
+// for the whole run.
+[[gnu::noinline]] void LogDialogNotMade(ZRunLog& log, DWORD error)
+{
+    log.Line("the dialog cannot be made (error %ls); nothing was changed", ZErrorText(error).text);
+}
+
+} // namespace
 
 bool ZxApplication::InitInstance()
 {
@@ -28,6 +40,9 @@ bool ZxApplication::InitInstance()
     case ZRunKind::request:
         runExitCode = ApplyAssociationRequest(options.Request(), log) ? exitEveryTypeDone : exitSomeTypeNotDone;
         break;
+    case ZRunKind::status:
+        LogStatus(log);
+        break;
     case ZRunKind::unreadable:
         if (options.Fault())
             log.Line("cannot read the command line at \"%ls\"; nothing was changed", options.Fault());
@@ -43,13 +58,19 @@ bool ZxApplication::InitInstance()
             runExitCode = exitDialogNotShown;
             break;
         }
-        // Whatever the user does, and even without a dialog template, the
-        // dialog reports nothing and the utility ends with 0.
-        // Only the dialog reads the framework's parse (for its owner): a
-        // request needs no memory to read its command line but the split's.
+        // Whatever the user does, the dialog reports nothing and the utility
+        // ends with 0. One that cannot be made (no template: the last error
+        // is still the resource's) returns neither OK nor Cancel. Only the
+        // dialog reads the framework's parse (for its owner): a request needs
+        // no memory to read its command line but the split's.
         ZMainDlg dialog(ParentWindowFromOptions(ZCommandLine(nullptr)), IDD_MAIN, log);
-        if (dialog.DoModal(0) == IDCANCEL)
+        const INT_PTR result = dialog.DoModal(0);
+        if (result == IDCANCEL) {
             log.Line("the dialog: cancelled");
+        } else if (result != IDOK) {
+            LogDialogNotMade(log, GetLastError());
+            runExitCode = exitDialogNotMade;
+        }
         break;
     }
     }

@@ -3,7 +3,7 @@
 #include "ZApplication.h"
 
 // The exit codes of a run. A run with the dialog ends with 0 whatever the
-// user does, or with exitDialogNotShown; any run ends with exitUtilityFailed
+// user does, or with exitDialogNotShown or exitDialogNotMade; any run ends with exitUtilityFailed
 // when the utility itself fails.
 constexpr int exitEveryTypeDone = 0;
 constexpr int exitSomeTypeNotDone = 1;
@@ -15,6 +15,9 @@ constexpr int exitUtilityFailed = 3;
 // No one could see the dialog (a service, session 0), so it was not shown;
 // nothing was changed.
 constexpr int exitDialogNotShown = 4;
+// The dialog could not be made (no template, no window driver): nothing was
+// shown or changed.
+constexpr int exitDialogNotMade = 5;
 
 // The association utility's application object: its whole work is done in
 // its start-up.

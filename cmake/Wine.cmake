@@ -23,6 +23,15 @@ else()
     set(WINE_SETUP ". '${GLYPHASSOC_WINE32_RUNTIME}/environment'")
 endif()
 
+# The dialog's font stands in the prefix as Debian's IPA P Gothic (see wine-run).
+find_file(GLYPHASSOC_JAPANESE_FONT ipagp.ttf
+    PATHS /usr/share/fonts/opentype/ipafont-gothic /usr/share/fonts/truetype/ipafont-gothic
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT GLYPHASSOC_JAPANESE_FONT)
+    message(FATAL_ERROR "The tests need a Japanese font for the dialog (Debian package fonts-ipafont-gothic)")
+endif()
+set(GLYPHASSOC_JAPANESE_FONT_FACE IPAPGothic)
+
 set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 foreach(script wine-run wine-stop)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/${script}.sh.in ${CMAKE_BINARY_DIR}/${script}

@@ -19,5 +19,10 @@
 // through HKEY_CLASSES_ROOT.
 HKEY MachineClasses();
 
-// Closes the key; the next call of MachineClasses opens it again.
+// HKEY_LOCAL_MACHINE\Software in the 64-bit view, where the editor's
+// registration as a program lives (EditorRegistration.h), opened as
+// MachineClasses is.
+HKEY MachineSoftware();
+
+// Closes both keys; the next calls open them again.
 void CloseMachineClasses();

@@ -6,6 +6,21 @@
 
 namespace {
 
+// Below a key that the caller opened, every key is opened in the 64-bit
+// view, the one that Windows' own 64-bit programs read: for a 32-bit program
+// on 64-bit Windows most of HKEY_LOCAL_MACHINE\Software, where the editor's
+// registration lives, is redirected to its Wow6432Node, and every open below
+// a key of the other view must ask for that view again. The flag changes
+// nothing for keys that both views share (the extensions and ProgIDs of
+// Software\Classes, all of HKEY_CURRENT_USER\Software), nor on 32-bit
+// Windows. Below HKEY_CLASSES_ROOT, which merges views of its own, none is
+// asked for: for a view flag Wine opens that root anew, past a
+// RegOverridePredefKey redirection.
+REGSAM ViewBelow(HKEY root)
+{
+    return root == HKEY_CLASSES_ROOT ? 0 : KEY_WOW64_64KEY;
+}
+
 // A key this file opened below root; closed on every path out. Opened with
 // a null or empty name, a predefined root such as HKEY_CLASSES_ROOT comes
 // back as itself on Windows: that handle is the caller's and stays open, as
@@ -55,7 +70,7 @@ int WriteRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, c
     if (!text)
         text = L"";
     OpenKey key(root);
-    LONG error = RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+    LONG error = RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE | ViewBelow(root), nullptr,
                                  key.Receive(), nullptr);
     if (error == ERROR_SUCCESS) {
         const DWORD size = static_cast<DWORD>(lstrlenW(text) + 1) * sizeof(wchar_t);
@@ -78,7 +93,7 @@ int ReadRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, wc
     }
 
     OpenKey key(root);
-    LONG error = RegOpenKeyExW(root, subKey, 0, KEY_READ, key.Receive());
+    LONG error = RegOpenKeyExW(root, subKey, 0, KEY_READ | ViewBelow(root), key.Receive());
     if (error == ERROR_SUCCESS) {
         DWORD size = static_cast<DWORD>(maxChars) * sizeof(wchar_t);
         error = RegQueryValueExW(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
@@ -101,7 +116,7 @@ int ReadRegString(HKEY root, const wchar_t* subKey, const wchar_t* valueName, wc
 int DeleteRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName)
 {
     OpenKey key(root);
-    LONG error = RegOpenKeyExW(root, subKey, 0, KEY_SET_VALUE, key.Receive());
+    LONG error = RegOpenKeyExW(root, subKey, 0, KEY_SET_VALUE | ViewBelow(root), key.Receive());
     if (error == ERROR_SUCCESS)
         error = RegDeleteValueW(key, valueName);
     return Succeeded(error);
@@ -114,7 +129,7 @@ int DeleteRegKeyTree(HKEY root, const wchar_t* subKey)
         return Succeeded(ERROR_INVALID_PARAMETER);
     {
         OpenKey key(root);
-        const LONG error = RegOpenKeyExW(root, subKey, 0, KEY_ENUMERATE_SUB_KEYS | KEY_SET_VALUE, key.Receive());
+        const LONG error = RegOpenKeyExW(root, subKey, 0, KEY_ENUMERATE_SUB_KEYS | KEY_SET_VALUE | ViewBelow(root), key.Receive());
         if (error != ERROR_SUCCESS)
             return Succeeded(error);
         // Deleting a subkey moves the next one down to its index, so the index
@@ -129,7 +144,7 @@ int DeleteRegKeyTree(HKEY root, const wchar_t* subKey)
                 ++index;
         }
     }
-    return Succeeded(RegDeleteKeyW(root, subKey));
+    return Succeeded(RegDeleteKeyExW(root, subKey, ViewBelow(root), 0));
 }
 
 int DeleteRegSubKeyTree(HKEY root, const wchar_t* parentKey, const wchar_t* childKey)
@@ -139,7 +154,7 @@ int DeleteRegSubKeyTree(HKEY root, const wchar_t* parentKey, const wchar_t* chil
     if (IsNullOrEmpty(parentKey))
         return DeleteRegKeyTree(root, childKey);
     OpenKey parent(root);
-    const LONG error = RegOpenKeyExW(root, parentKey, 0, KEY_SET_VALUE, parent.Receive());
+    const LONG error = RegOpenKeyExW(root, parentKey, 0, KEY_SET_VALUE | ViewBelow(root), parent.Receive());
     if (error != ERROR_SUCCESS)
         return Succeeded(error);
     return DeleteRegKeyTree(parent, childKey);
@@ -151,7 +166,7 @@ int DeleteRegKeyIfOnly(HKEY root, const wchar_t* subKey, const wchar_t* valueNam
         return Succeeded(ERROR_INVALID_PARAMETER);
     {
         OpenKey key(root);
-        LONG error = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, key.Receive());
+        LONG error = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE | ViewBelow(root), key.Receive());
         DWORD subKeys = 0;
         DWORD values = 0;
         if (error == ERROR_SUCCESS)
@@ -167,7 +182,7 @@ int DeleteRegKeyIfOnly(HKEY root, const wchar_t* subKey, const wchar_t* valueNam
             return Succeeded(error);
     }
     // A key without subkeys goes with its values.
-    return Succeeded(RegDeleteKeyW(root, subKey));
+    return Succeeded(RegDeleteKeyExW(root, subKey, ViewBelow(root), 0));
 }
 
 int ReadRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, DWORD maxBytes, RegValue& value)
@@ -178,7 +193,7 @@ int ReadRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, DWO
         return 0;
     }
     OpenKey key(root);
-    LONG error = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, key.Receive());
+    LONG error = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE | ViewBelow(root), key.Receive());
     if (error == ERROR_SUCCESS) {
         // One spare byte: a data pointer is passed even for maxBytes 0, which
         // would otherwise only ask for the size.
@@ -200,7 +215,7 @@ int ReadRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, DWO
 int WriteRegValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName, const RegValue& value)
 {
     OpenKey key(root);
-    const LONG error = RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+    const LONG error = RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE | ViewBelow(root), nullptr,
                                        key.Receive(), nullptr);
     if (error != ERROR_SUCCESS)
         return Succeeded(error);

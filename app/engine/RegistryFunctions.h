@@ -4,8 +4,9 @@
 
 #include <vector>
 
-// Values and key trees below an open root key. Each call opens what it needs
-// and closes it again; the root is never closed. Results are 1 for success
+// Values and key trees below an open root key, in the registry's 64-bit view
+// (RegistryFunctions.cpp says why). Each call opens what it needs and closes
+// it again; the root is never closed. Results are 1 for success
 // and 0 for failure, when GetLastError tells why. A null value name means the
 // key's default value.
 

@@ -4,8 +4,10 @@
 
 #include "safety/AssociationLock.h"
 #include "safety/EditorLocation.h"
+#include "engine/EditorRegistration.h"
 #include "engine/FileAssociation.h"
 #include "engine/MachineClasses.h"
+#include "resource.h"
 #include "ZString.h"
 
 namespace {
@@ -36,6 +38,8 @@ void LogLock(const ZAssociationLock& lock, ZRunLog& log)
         log.Line("lock: cannot be taken (error %ls); nothing was changed", ZErrorText(lock.Error()).text);
     else
         log.Line(lockLines[static_cast<int>(lock.Outcome())], lock.WaitedMs());
+    if (lock.PassedOlderName())
+        log.Line("lock: %ls is another program's; passed by", associationMutexName);
 }
 
 // Whether the request associates any type: only then does the editor's
@@ -89,6 +93,18 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
     LogLock(lock, log);
     if (!lock.IsHeld())
         return false;
+    // The editor's registration lists a type only while it is associated: a
+    // type to be released is taken out of it first, and one associated is
+    // put in after, with the rest of it. Only a run that may associate
+    // registers the editor; any run takes it away with the last type.
+    const ZString applicationDescription(IDS_APPLICATION_DESCRIPTION);
+    ZListedTypes staying = AssociatedTypes();
+    for (size_t i = 0; i < managedTypeCount; ++i)
+        staying[i] = staying[i] && request.changes[i] != ZTypeChange::release;
+    bool registered = UpdateRegistration(staying, applicationDescription.c_str(), ZRegistrationUpdate::unlist);
+    DWORD registrationError = GetLastError();
+    // A type that the registration could not let go of keeps its ProgID.
+    const ZRegistrationState unlisted = ReadRegistration();
     bool everyTypeDone = true;
     for (size_t i = 0; i < managedTypeCount; ++i) {
         if (request.changes[i] == ZTypeChange::none)
@@ -97,7 +113,7 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         const ZString description(type.descriptionId);
         const bool associate = request.changes[i] == ZTypeChange::associate;
         const ZString before = StateOf(type);
-        const bool refused = associate && !editorSafe;
+        const bool refused = associate ? !editorSafe : unlisted.listed[i];
         const bool done = !refused && SetFileAssociation(type.extension, associate, description.c_str(),
                                                          type.iconIndex, type.progId);
         const DWORD error = GetLastError();
@@ -110,7 +126,8 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         const wchar_t* middle = L"";
         const char* tail = "";
         if (refused) {
-            lead = "not associated (the editor is not safe from other users)";
+            lead = associate ? "not associated (the editor is not safe from other users)"
+                             : "not released (the editor's registration still lists it)";
         } else if (!done) {
             lead = associate ? "not associated (error " : "not released (error ";
             middle = errorText.text;
@@ -126,6 +143,19 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
                  after.c_str());
         everyTypeDone = everyTypeDone && done;
     }
+    const ZRegistrationUpdate update =
+        editorSafe && AssociatesAny(request) ? ZRegistrationUpdate::write : ZRegistrationUpdate::takeAway;
+    if (!UpdateRegistration(AssociatedTypes(), applicationDescription.c_str(), update)) {
+        registered = false;
+        registrationError = GetLastError();
+    }
+    // What the registration lists after the run, and why it is not in step.
+    const ZString registration = RegistrationText(ReadRegistration());
+    if (registered)
+        log.Line("registration: %ls", registration.c_str());
+    else
+        log.Line("registration: %ls, not in step (error %ls)", registration.c_str(),
+                 ZErrorText(registrationError).text);
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-    return everyTypeDone;
+    return everyTypeDone && registered;
 }

@@ -24,6 +24,11 @@ struct ZAssociationRequest {
 // (AssociationLock.h); a run that cannot take it changes nothing and
 // returns false. log gets a line for the mutex and one for each named type:
 // what its extension named before, what was done, and what it names after.
+// The editor's registration as a program (EditorRegistration.h) is kept in
+// step with the types: a type to be released is taken out of it first, one
+// associated is listed after, and a line says what it lists at the end; a
+// registration that cannot be changed fails the request, and a type that it
+// still lists is not released.
 // A request that associates a type first checks, once, that no account but
 // the trusted ones can replace the editor (EditorLocation.h); where one can,
 // no type is associated, the log says why, and editorNotSafe (when given)

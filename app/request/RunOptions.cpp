@@ -14,6 +14,7 @@ namespace {
 enum class OptionRole : unsigned char {
     change, // associates or releases types: alone, every managed one, or ":<types>"
     log,    // ":<file>", once
+    status, // alone, beside no request
     usage   // alone, behind one prefix or more
 };
 
@@ -30,6 +31,7 @@ const Option options[] = {
     {L"ASSOCIATE", OptionRole::change, ZTypeChange::associate},
     {L"RELEASE", OptionRole::change, ZTypeChange::release},
     {L"LOG", OptionRole::log, ZTypeChange::none},
+    {L"STATUS", OptionRole::status, ZTypeChange::none},
     {L"HELP", OptionRole::usage, ZTypeChange::none},
     {L"?", OptionRole::usage, ZTypeChange::none},
 };
@@ -160,6 +162,7 @@ bool IsNearMiss(const wchar_t* word)
 enum class WordRead {
     option,     // one of the options that change no type: "LOG:", "HWND:"
     change,     // "ASSOCIATE" or "RELEASE", read into the request
+    status,     // "STATUS"
     usage,      // "?" or "HELP"
     unreadable, // one of the options, named wrongly
     other       // none of them
@@ -181,6 +184,8 @@ WordRead ReadOption(const Option& option, const wchar_t* rest, ZAssociationReque
             return WordRead::unreadable;
         logPath = rest + 1;
         return WordRead::option;
+    case OptionRole::status:
+        return *rest == L'\0' ? WordRead::status : WordRead::unreadable;
     case OptionRole::usage:
         break;
     }
@@ -219,6 +224,7 @@ const wchar_t* OptionName(size_t index)
 ZRunOptions::ZRunOptions(const wchar_t* commandLine)
 {
     const wchar_t* notAnOption = nullptr; // the first word that is none of the options
+    const wchar_t* status = nullptr;      // the word that asks for the status
     bool named = false;
     bool usage = false;
     int count = 0;
@@ -237,6 +243,9 @@ ZRunOptions::ZRunOptions(const wchar_t* commandLine)
         case WordRead::change:
             named = true;
             break;
+        case WordRead::status:
+            status = status ? status : words[i];
+            break;
         case WordRead::usage:
             usage = true;
             break;
@@ -248,10 +257,15 @@ ZRunOptions::ZRunOptions(const wchar_t* commandLine)
             break;
         }
     }
-    // Beside a request, every word must be one of the options.
-    if (named && !fault)
-        fault = notAnOption;
-    kind = usage ? ZRunKind::usage : fault ? ZRunKind::unreadable : named ? ZRunKind::request : ZRunKind::dialog;
+    // Beside a request or the status, every word must be one of the
+    // options; the status, which changes nothing, stands beside no request.
+    if ((named || status) && !fault)
+        fault = named && status ? status : notAnOption;
+    kind = usage    ? ZRunKind::usage
+           : fault  ? ZRunKind::unreadable
+           : status ? ZRunKind::status
+           : named  ? ZRunKind::request
+                    : ZRunKind::dialog;
 }
 
 ZRunOptions::~ZRunOptions()

@@ -7,6 +7,7 @@ enum class ZRunKind {
     dialog,    // no option of a run without the dialog: the dialog runs
     request,   // associate and release as request says, without the dialog
     usage,     // "/?": the usage is printed, nothing else is done
+    status,    // "/STATUS": what each type is now is printed, nothing else is done
     unreadable // a word that cannot be read (fault names it): nothing is done
 };
 
@@ -19,12 +20,13 @@ enum class ZRunKind {
 // The options of a run without the dialog begin with "/" or "-", their words
 // in any case: "ASSOCIATE" and "RELEASE" for every managed type, or with
 // ":<types>" for the extensions listed (separated by commas, with or without
-// the dot); "LOG:<file>"; "?" (or "HELP") for the usage, also behind two
-// prefixes ("--help"). Options add up; a type named twice alike counts once.
+// the dot); "LOG:<file>"; "STATUS"; "?" (or "HELP") for the usage, also
+// behind two prefixes ("--help"). Options add up; a type named twice alike
+// counts once. "STATUS" stands beside no request.
 //
-// The request is read strictly: beside "ASSOCIATE" or "RELEASE" every word
-// must be one of the program's options ("HWND:<handle>", the dialog's, is
-// one, and is ignored). A word that is none of the options but is close to
+// The request is read strictly: beside "ASSOCIATE", "RELEASE" or "STATUS"
+// every word must be one of the program's options ("HWND:<handle>", the
+// dialog's, is one, and is ignored). A word that is none of the options but is close to
 // one is a near miss, and makes the command line unreadable even where no
 // request stands beside it; so is an option with a wrong value (an empty
 // list or item, a type that is not managed, a type named both to associate

@@ -5,16 +5,23 @@
 
 namespace {
 
-// The rights a run uses on the mutex: waiting for it, releasing it, and
+// The rights a run uses on a mutex: waiting for it, releasing it, and
 // reading who made it. Asking for no more lets a run open a mutex that an
 // older run made with an account's default security too: LocalSystem's
 // grants Administrators reading and waiting, which include these.
 constexpr DWORD lockRights = SYNCHRONIZE | MUTEX_MODIFY_STATE | READ_CONTROL;
 
 // Only SYSTEM (an installer's service) and Administrators (an elevated
-// installer or the dialog) may take the mutex: a standard user could
-// otherwise hold it and stop every install. Whoever makes it first sets it.
-constexpr const wchar_t* lockSecurity = L"D:P(A;;0x120001;;;SY)(A;;0x120001;;;BA)";
+// installer or the dialog) may open what a run makes, whoever of them makes
+// it first: the lock's namespace (which could otherwise be opened from
+// outside its boundary), and the mutexes.
+constexpr const wchar_t* lockSecurity = L"D:P(A;;GA;;;SY)(A;;GA;;;BA)";
+
+// BUILTIN\Administrators (S-1-5-32-544), the namespace's boundary: in the
+// token of an elevated administrator and in LocalSystem's, never in a
+// standard user's, and enabled in no administrator's token that is not
+// elevated. Written out, as CreateWellKnownSid would cost an import.
+alignas(DWORD) const BYTE administratorsSid[] = {SID_REVISION, 2, 0, 0, 0, 0, 0, 5, 32, 0, 0, 0, 0x20, 2, 0, 0};
 
 // True when the account that owns the object is one whose run may hold the
 // lock: SYSTEM, the Administrators, or this run's own account, as the owner
@@ -41,62 +48,119 @@ bool OwnedByATrustedAccount(HANDLE object)
     return trusted;
 }
 
-// The mutex, made by this run with lockSecurity or opened, with lockRights;
-// null with the last error set when it cannot be had.
-HANDLE MakeOrOpenMutex()
+// The lock's namespace, made by this run or entered; null with the last
+// error set when it cannot be had. Of two runs that make it at once, one
+// makes it, and the other finds it there and opens it; one that is gone
+// between the two calls (its last handle closed) is made anew. A caller
+// outside the boundary cannot make it, and the namespace's security keeps
+// it from opening it. It lives as long as a handle to it is open, as every
+// named object does; each run keeps its own until it has let go of the
+// mutex, so one that makes it anew finds no run in an older one.
+HANDLE MakeOrEnterNamespace(SECURITY_ATTRIBUTES* security)
 {
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(lockSecurity, SDDL_REVISION_1,
-                                                              &attributes.lpSecurityDescriptor, nullptr))
-        return nullptr;
-    HANDLE mutex = CreateMutexExW(&attributes, associationMutexName, 0, lockRights);
+    HANDLE entered = nullptr;
+    HANDLE boundary = CreateBoundaryDescriptorW(associationNamespaceName, 0);
+    if (boundary && AddSIDToBoundaryDescriptor(&boundary, const_cast<BYTE*>(administratorsSid))) {
+        for (int tries = 0; tries < 3 && !entered; ++tries) {
+            entered = CreatePrivateNamespaceW(security, boundary, associationNamespaceName);
+            if (entered || GetLastError() != ERROR_ALREADY_EXISTS)
+                break;
+            entered = OpenPrivateNamespaceW(boundary, associationNamespaceName);
+        }
+    }
     const DWORD error = GetLastError();
-    LocalFree(attributes.lpSecurityDescriptor);
+    if (boundary)
+        DeleteBoundaryDescriptor(boundary);
     SetLastError(error);
-    return mutex;
+    return entered;
+}
+
+// Waits for the mutex for at most wait ms, adding the time waited to
+// waitedMs; how the run came to hold it, or why not (error then says why).
+ZLockOutcome Take(HANDLE mutex, DWORD wait, DWORD& waitedMs, DWORD& error)
+{
+    // A run that was killed while it held the mutex leaves it abandoned: it is
+    // then this run's, and the unfinished marks that run left say what to finish.
+    ZLockOutcome taken = ZLockOutcome::takenAtOnce;
+    DWORD waited = WaitForSingleObject(mutex, 0);
+    if (waited == WAIT_TIMEOUT) {
+        const DWORD started = GetTickCount();
+        waited = WaitForSingleObject(mutex, wait);
+        waitedMs += GetTickCount() - started;
+        taken = ZLockOutcome::takenAfterWaiting;
+    }
+    if (waited == WAIT_ABANDONED)
+        return ZLockOutcome::takenAbandoned;
+    if (waited == WAIT_TIMEOUT)
+        return ZLockOutcome::givenUp;
+    if (waited != WAIT_OBJECT_0) {
+        error = GetLastError();
+        return ZLockOutcome::failed;
+    }
+    return taken;
 }
 
 } // namespace
 
-ZAssociationLock::ZAssociationLock() : mutex(MakeOrOpenMutex())
+ZAssociationLock::ZAssociationLock()
 {
-    if (!mutex) {
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(lockSecurity, SDDL_REVISION_1,
+                                                              &attributes.lpSecurityDescriptor, nullptr)) {
         error = GetLastError();
+        outcome = ZLockOutcome::failed;
         return;
     }
-    // A mutex that an untrusted account made is never waited for: its maker
-    // could hold it for ever, and with it every install and removal.
-    if (GetLastError() == ERROR_ALREADY_EXISTS && !OwnedByATrustedAccount(mutex)) {
-        outcome = ZLockOutcome::untrusted;
-        return;
-    }
-    // A run that was killed while it held the mutex leaves it abandoned: it is
-    // then this run's, and the unfinished marks that run left say what to finish.
-    DWORD waited = WaitForSingleObject(mutex, 0);
-    if (waited == WAIT_TIMEOUT) {
-        const DWORD started = GetTickCount();
-        waited = WaitForSingleObject(mutex, associationLockWaitMs);
-        waitedMs = GetTickCount() - started;
-        outcome = ZLockOutcome::takenAfterWaiting;
-    } else {
-        outcome = ZLockOutcome::takenAtOnce;
-    }
-    if (waited == WAIT_ABANDONED) {
-        outcome = ZLockOutcome::takenAbandoned;
-    } else if (waited == WAIT_TIMEOUT) {
-        outcome = ZLockOutcome::givenUp;
-    } else if (waited != WAIT_OBJECT_0) {
+    // Every Windows since Vista has private namespaces. Wine 8 has not: its
+    // kernel32 exports none of these functions but a CreateBoundaryDescriptorW
+    // that fails, and a call to an import it lacks ends the process. There,
+    // where every process is the one account, the older versions' mutex is
+    // the lock.
+    const bool namespaces = GetProcAddress(GetModuleHandleA("kernel32"), "CreatePrivateNamespaceW") != nullptr;
+    if (namespaces && !(lockNamespace = MakeOrEnterNamespace(&attributes))) {
         error = GetLastError();
         outcome = ZLockOutcome::failed;
     }
+    // Then the older versions' mutex, so that their runs, and installers that
+    // take their turn with it, wait for this one and it for them.
+    for (int i = namespaces ? 0 : 1; i < 2 && IsHeld(); ++i) {
+        HANDLE& mutex = mutexes[i];
+        mutex = CreateMutexExW(&attributes, i ? associationMutexName : associationLockName, 0, lockRights);
+        const bool found = GetLastError() == ERROR_ALREADY_EXISTS;
+        const bool isLock = i == 0 || !namespaces;
+        if (!mutex && isLock) {
+            error = GetLastError();
+            outcome = ZLockOutcome::failed;
+        } else if (!mutex || (i == 1 && found && !OwnedByATrustedAccount(mutex))) {
+            // In the Global namespace anyone may make an object of that name,
+            // of any kind. Its maker could hold it for ever, and with it
+            // every install and removal: beside the lock it is passed by,
+            // and without one this run has no turn.
+            if (isLock)
+                outcome = ZLockOutcome::untrusted;
+            else
+                olderPassedBy = true;
+        } else {
+            const ZLockOutcome taken = Take(mutex, associationLockWaitMs, waitedMs, error);
+            held[i] = taken <= ZLockOutcome::takenAbandoned;
+            if (taken > outcome)
+                outcome = taken;
+        }
+    }
+    LocalFree(attributes.lpSecurityDescriptor);
 }
 
 ZAssociationLock::~ZAssociationLock()
 {
-    // Released before its handle is closed: closing does not release a held
-    // mutex, and another run waiting for it would wait until this thread ends.
-    if (IsHeld())
-        ReleaseMutex(mutex);
-    if (mutex)
-        CloseHandle(mutex);
+    // Released before their handles are closed: closing does not release a
+    // held mutex, and another run waiting for it would wait until this thread
+    // ends. The namespace goes last.
+    for (int i = 2; i-- > 0;) {
+        if (held[i])
+            ReleaseMutex(mutexes[i]);
+        if (mutexes[i])
+            CloseHandle(mutexes[i]);
+    }
+    if (lockNamespace)
+        ClosePrivateNamespace(lockNamespace, 0);
 }

@@ -8,9 +8,20 @@
 ;   64-bit: makensis -DWIN64 glyphed.nsi
 ; -DVERSION=4.11.0 builds another version, which upgrades this one in place.
 ; Run it silently with /S; its uninstaller with /S too.
+;
+; Whether the editor is installed, in which version and where, is read from
+; its uninstall entry, which the uninstaller deletes, and not from a file: an
+; uninstaller run in place (_?=) cannot delete itself, and leaves
+; uninstall.exe in the folder. A reinstall or an upgrade goes into the folder
+; of the copy installed, whatever /D= or the folder page says: a second copy
+; elsewhere would leave the first one's uninstaller behind, to release the
+; types of this one later, and the uninstall entry would name only one of
+; them. A version older than the one installed is refused before anything
+; is changed.
 
 Unicode true
 !include LogicLib.nsh
+!include WordFunc.nsh
 
 !ifdef WIN64
   Target amd64-unicode
@@ -38,17 +49,20 @@ Unicode true
 Name "${EDITOR}"
 OutFile "${OUTFILE}"
 InstallDir "${PROGRAM_FILES}\${EDITOR}"
-; A reinstall or an upgrade goes into the folder of the copy already there:
-; a second copy elsewhere would leave the first one's uninstaller behind, to
-; release the types of this one later. The uninstall entry names that
-; uninstaller, quoted; NSIS takes the quotes and the file name away.
-InstallDirRegKey HKLM "${UNINSTALL_KEY}" "UninstallString"
 RequestExecutionLevel admin
 ShowInstDetails show
 ShowUninstDetails show
 
+; The folder page is left out on a reinstall or an upgrade.
+Page directory SkipOnReinstall
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
 Var exitCode
+; "yes" when the editor is installed (its uninstall entry is there)
 Var upgrading
+Var installedVersion
 
 ; Writes a line into the details and into the setup log.
 !macro DefineReport prefix
@@ -92,6 +106,33 @@ Function .onInit
   !ifdef WIN64
     SetRegView 64
   !endif
+  ReadRegStr $R0 HKLM "${UNINSTALL_KEY}" "UninstallString"
+  ${If} $R0 == ""
+    Return
+  ${EndIf}
+  StrCpy $upgrading "yes"
+  ReadRegStr $installedVersion HKLM "${UNINSTALL_KEY}" "DisplayVersion"
+  ; 2: the installed version is the newer one
+  ${VersionCompare} "${VERSION}" "$installedVersion" $R0
+  ${If} $R0 == 2
+    Push "A newer version of ${EDITOR} ($installedVersion) is already installed: version ${VERSION} was not installed."
+    Call Report
+    MessageBox MB_OK|MB_ICONSTOP "A newer version of ${EDITOR} ($installedVersion) is already installed." /SD IDOK
+    Abort
+  ${EndIf}
+  ReadRegStr $R0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $R0 != ""
+  ${AndIf} $R0 != $INSTDIR
+    Push "${EDITOR} $installedVersion is installed in $R0: this setup installs into that folder, not into $INSTDIR."
+    Call Report
+    StrCpy $INSTDIR $R0
+  ${EndIf}
+FunctionEnd
+
+Function SkipOnReinstall
+  ${If} $upgrading == "yes"
+    Abort
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit
@@ -126,10 +167,6 @@ Function UndoFirstInstall
 FunctionEnd
 
 Section "Install"
-  ; A reinstall or an upgrade finds the uninstaller of the copy it replaces.
-  ${If} ${FileExists} "$INSTDIR\uninstall.exe"
-    StrCpy $upgrading "yes"
-  ${EndIf}
   SetOutPath "$INSTDIR"
   File "glyphed.exe"
   File "glyphassoc.exe"

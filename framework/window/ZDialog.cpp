@@ -1,6 +1,7 @@
 #include "ZDialog.h"
 
 #include "../ProcessState.h"
+#include "CallbackFaultGuard.h"
 
 int dialogSequence = 0;
 
@@ -155,6 +156,9 @@ INT_PTR CALLBACK ZDialog::DialogProcEntry(HWND window, UINT message, WPARAM wPar
     waiting.Erase(dialogSequence);
     dialog->handleRef = window;
     dialog->Subclass();
+    // The guard of WindowProcEntry, which every later message passes: a fault
+    // in the handler of this first one ends the program as in any other.
+    const CallbackFaultGuard faultsEndHere;
     const LRESULT result = dialog->WindowProc(message, wParam, lParam);
     ++dialogSequence;
     return result;

@@ -112,7 +112,7 @@ protected:
     {
         const std::vector<std::string> patched = RegistryFaults::Install();
         const char* needed[] = {"RegCreateKeyExW", "RegOpenKeyExW", "RegSetValueExW", "RegQueryValueExW",
-                                "RegDeleteValueW", "RegDeleteKeyW", "RegEnumKeyExW",  "RegQueryInfoKeyW"};
+                                "RegDeleteValueW", "RegDeleteKeyExW", "RegEnumKeyExW", "RegQueryInfoKeyW"};
         for (const char* name : needed)
             ASSERT_NE(patched.end(), std::find(patched.begin(), patched.end(), name))
                 << name << " is not called through the import table";

@@ -67,6 +67,25 @@ std::vector<RegEntry> ForeignProgIdKey(const std::wstring& progId)
             Sz(progId + L"\\shell\\open\\command", L"", L"\"C:\\Other Program\\other.exe\" \"%1\"")};
 }
 
+const wchar_t productApplicationDescription[] =
+    L"\u30a2\u30a4\u30b3\u30f3\u3068\u30ab\u30fc\u30bd\u30eb\u3092\u4f5c\u6210\u30fb\u7de8\u96c6\u3059\u308b"
+    L"\u30a8\u30c7\u30a3\u30bf\u30fc";
+
+std::vector<RegEntry> EditorRegistration(const std::vector<const ZFileType*>& listed,
+                                         const std::wstring& description, const std::wstring& editorPath)
+{
+    if (listed.empty())
+        return {};
+    const std::wstring capabilities = L"Glyphix4\\Capabilities";
+    std::vector<RegEntry> entries = {Sz(capabilities, L"ApplicationName", L"Glyphix"),
+                                     Sz(capabilities, L"ApplicationDescription", description),
+                                     Sz(capabilities, L"ApplicationIcon", editorPath + L",0")};
+    for (const ZFileType* type : listed)
+        entries.push_back(Sz(capabilities + L"\\FileAssociations", type->extension, type->progId));
+    entries.push_back(Sz(L"RegisteredApplications", L"Glyphix4", L"Software\\Glyphix4\\Capabilities"));
+    return entries;
+}
+
 std::vector<RegEntry> operator+(std::vector<RegEntry> head, const std::vector<RegEntry>& tail)
 {
     head.insert(head.end(), tail.begin(), tail.end());

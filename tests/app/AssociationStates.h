@@ -40,4 +40,12 @@ std::vector<RegEntry> OtherSoftwareEntries(const std::wstring& extension);
 // Another program's ProgID key.
 std::vector<RegEntry> ForeignProgIdKey(const std::wstring& progId);
 
+// The editor's registration as a program, below HKEY_LOCAL_MACHINE\Software,
+// listing the types named, as the utility writes it: RegisteredApplications'
+// value last. With no type, nothing.
+std::vector<RegEntry> EditorRegistration(const std::vector<const ZFileType*>& listed,
+                                         const std::wstring& description, const std::wstring& editorPath = TestEditorPath());
+// The description of the program's string table.
+extern const wchar_t productApplicationDescription[];
+
 std::vector<RegEntry> operator+(std::vector<RegEntry> head, const std::vector<RegEntry>& tail);

@@ -23,7 +23,7 @@ decltype(&RegOpenKeyExW) realOpenKeyEx = nullptr;
 decltype(&RegSetValueExW) realSetValueEx = nullptr;
 decltype(&RegQueryValueExW) realQueryValueEx = nullptr;
 decltype(&RegDeleteValueW) realDeleteValue = nullptr;
-decltype(&RegDeleteKeyW) realDeleteKey = nullptr;
+decltype(&RegDeleteKeyExW) realDeleteKey = nullptr;
 decltype(&RegEnumKeyExW) realEnumKeyEx = nullptr;
 decltype(&RegQueryInfoKeyW) realQueryInfoKey = nullptr;
 
@@ -63,11 +63,11 @@ LSTATUS WINAPI DeleteValue(HKEY key, LPCWSTR name)
     return realDeleteValue(key, name);
 }
 
-LSTATUS WINAPI DeleteKey(HKEY key, LPCWSTR subKey)
+LSTATUS WINAPI DeleteKey(HKEY key, LPCWSTR subKey, REGSAM view, DWORD reserved)
 {
     if (Fails())
         return ERROR_ACCESS_DENIED;
-    return realDeleteKey(key, subKey);
+    return realDeleteKey(key, subKey, view, reserved);
 }
 
 LSTATUS WINAPI EnumKeyEx(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved, LPWSTR keyClass,
@@ -96,7 +96,7 @@ std::vector<std::string> Patch()
         Wrapper("RegSetValueExW", realSetValueEx, SetValueEx),
         Wrapper("RegQueryValueExW", realQueryValueEx, QueryValueEx),
         Wrapper("RegDeleteValueW", realDeleteValue, DeleteValue),
-        Wrapper("RegDeleteKeyW", realDeleteKey, DeleteKey),
+        Wrapper("RegDeleteKeyExW", realDeleteKey, DeleteKey),
         Wrapper("RegEnumKeyExW", realEnumKeyEx, EnumKeyEx),
         Wrapper("RegQueryInfoKeyW", realQueryInfoKey, QueryInfoKey),
     };

@@ -280,6 +280,9 @@ void RegistrySandbox::SetUp()
                                              nullptr, &machine, nullptr));
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(machine, machineClassesPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                              &root, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(machine, L"Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &software, nullptr));
+    LoadEntries(software, std::vector<RegEntry>{Key(L"RegisteredApplications")});
     ASSERT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine));
     redirected = true;
 
@@ -304,7 +307,7 @@ void RegistrySandbox::TearDown()
     if (redirected)
         RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     redirected = false;
-    for (HKEY* key : {&root, &machine}) {
+    for (HKEY* key : {&root, &software, &machine}) {
         if (*key)
             RegCloseKey(*key);
         *key = nullptr;
@@ -334,8 +337,50 @@ void RegistrySandbox::Unlock(const wchar_t* path)
     UnlockKey(root, path);
 }
 
+namespace {
+
+bool IsClasses(const RegEntry& entry)
+{
+    return CompareStringOrdinal(entry.key.c_str(), 7, L"Classes", 7, TRUE) == CSTR_EQUAL &&
+           (entry.key.size() == 7 || entry.key[7] == L'\\');
+}
+
+std::vector<RegEntry> WithoutClasses(std::vector<RegEntry> entries)
+{
+    entries.erase(std::remove_if(entries.begin(), entries.end(), IsClasses), entries.end());
+    return entries;
+}
+
+} // namespace
+
+void RegistrySandbox::ResetSoftware(const std::vector<RegEntry>& entries)
+{
+    std::vector<std::wstring> keys;
+    for (const RegEntry& entry : ReadEntries(software)) {
+        if (!entry.isValue && !IsClasses(entry) && entry.key.find(L'\\') == std::wstring::npos)
+            keys.push_back(entry.key);
+    }
+    for (const std::wstring& key : keys)
+        ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(software, key.c_str())) << Utf8(key);
+    for (const std::wstring& key : keys)
+        RegDeleteKeyW(software, key.c_str());
+    LoadEntries(software, std::vector<RegEntry>{Key(L"RegisteredApplications")});
+    LoadEntries(software, entries);
+}
+
+std::string RegistrySandbox::DumpSoftware() const
+{
+    return DumpEntries(SoftwareSnapshot());
+}
+
+std::vector<RegEntry> RegistrySandbox::SoftwareSnapshot() const
+{
+    return WithoutClasses(ReadEntries(software));
+}
+
 void RegistrySandbox::Reset(const std::vector<RegEntry>& entries)
 {
+    ResetSoftware({});
     ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(root, nullptr));
     LoadEntries(root, entries);
 }

@@ -74,14 +74,26 @@ protected:
     void Lock(const wchar_t* path);
     void Unlock(const wchar_t* path);
 
-    // Empties the root and stores entries in it.
+    // Empties the root and stores entries in it; the editor's registration
+    // (Software, below) goes too.
     void Reset(const std::vector<RegEntry>& entries);
     std::string Dump() const { return DumpKey(root); }
     // The root exactly as it is, which Reset brings back.
     std::vector<RegEntry> Snapshot() const { return ReadEntries(root); }
 
+    // What HKEY_LOCAL_MACHINE\Software shows during the test, where the
+    // editor's registration as a program lives.
+    HKEY Software() const { return software; }
+    // Empties Software of everything but Classes and stores entries in it;
+    // it starts with an empty RegisteredApplications, as Windows has it.
+    void ResetSoftware(const std::vector<RegEntry>& entries);
+    // Every key and value of Software but Classes, as Dump and Snapshot.
+    std::string DumpSoftware() const;
+    std::vector<RegEntry> SoftwareSnapshot() const;
+
 private:
     HKEY machine = nullptr;
+    HKEY software = nullptr;
     HKEY root = nullptr;
     std::wstring rootPath;
     bool redirected = false;

@@ -11,7 +11,7 @@
 
 namespace {
 
-// The outcome as text: "dialog", "usage", "unreadable at <word>", or the
+// The outcome as text: "dialog", "usage", "status", "unreadable at <word>", or the
 // request as one letter per managed type (A associate, R release, - none);
 // with " log <path>" when a log is asked for.
 std::string Read(const std::wstring& arguments)
@@ -24,6 +24,9 @@ std::string Read(const std::wstring& arguments)
         break;
     case ZRunKind::usage:
         read = "usage";
+        break;
+    case ZRunKind::status:
+        read = "status";
         break;
     case ZRunKind::unreadable:
         read = "unreadable at " + Utf8(options.Fault());
@@ -107,6 +110,34 @@ TEST(RunOptionsTest, TheUsageWhereverItIsAsked)
         {L"--HELP", "usage"},
         {L"/ASSOCIATE /?", "usage"},
         {L"/? /ASSOCIATES", "usage"},
+    };
+    ReadTable(std::begin(rows), std::end(rows));
+}
+
+// The status reads only, and follows the rules of the other options.
+TEST(RunOptionsTest, TheStatusAloneOrBesideTheOptionsThatChangeNoType)
+{
+    const Row rows[] = {
+        {L"/STATUS", "status"},
+        {L"-status", "status"},
+        {L"/Status /STATUS", "status"},
+        {L"/HWND:123 /STATUS", "status"},
+        {L"/STATUS /LOG:C:\\status.log", "status log C:\\status.log"},
+        {L"/STATUS /?", "usage"},
+        // Named wrongly: misspelt, cut short, longer, without its prefix,
+        // or with a list.
+        {L"/STATUSES", "unreadable at /STATUSES"},
+        {L"/STAT", "unreadable at /STAT"},
+        {L"/STAUTS", "unreadable at /STAUTS"},
+        {L"STATUS", "unreadable at STATUS"},
+        {L"/STATUS:ico", "unreadable at /STATUS:ico"},
+        {L"/STATUS=ico", "unreadable at /STATUS=ico"},
+        // Beside it, every word must be one of the options; and it changes
+        // nothing, so it stands beside no request.
+        {L"/STATUS picture.ico", "unreadable at picture.ico"},
+        {L"/STATUS /ASSOCIATE", "unreadable at /STATUS"},
+        {L"/RELEASE:cur -status", "unreadable at -status"},
+        {L"/STATUS /ASSOCIATES", "unreadable at /ASSOCIATES"},
     };
     ReadTable(std::begin(rows), std::end(rows));
 }

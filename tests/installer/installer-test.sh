@@ -35,20 +35,20 @@ mkdir -p "$work/files" "$work/saved"
 cp "$product" "$work/files/glyphassoc.exe"
 cp "$editor" "$work/files/glyphed.exe"
 
-# The README quotes the example: every line it quotes (but a "; ..." that
-# stands for the rest) is a line of the file.
-readme="$examples/../../README.md"
+# The installer authors' document quotes the example: every line it quotes
+# (but a "; ..." that stands for the rest) is a line of the file.
+guide="$examples/../../docs/installer-authors.md"
 [[ $kind == nsis ]] && example=glyphed.nsi || example=glyphed.wxs
 quoted=$(awk -v name="\`examples/installer/$example\`" '
   index($0, name) == 1 { found = 1; next }
   found && /^    / { print; block = 1; next }
-  found && block && !/^$/ { exit }' "$readme")
-[[ -n $quoted ]] || fail "the README quotes no line of $example"
+  found && block && !/^$/ { exit }' "$guide")
+[[ -n $quoted ]] || fail "docs/installer-authors.md quotes no line of $example"
 trimmed=$(sed 's/^ *//; s/ *$//' "$examples/$example")
 while IFS= read -r line; do
   line=$(sed 's/^ *//; s/ *$//' <<<"$line")
   [[ -z $line || $line == ';'*'...'* ]] && continue
-  grep -qxF -- "$line" <<<"$trimmed" || fail "the README quotes a line that $example does not have: $line"
+  grep -qxF -- "$line" <<<"$trimmed" || fail "docs/installer-authors.md quotes a line that $example does not have: $line"
 done <<<"$quoted"
 
 # Version 1 is the example as it stands; version 2 the same source with the
@@ -76,15 +76,10 @@ build() {
     [[ $version == "$version1" ]] || defines+=("-DVERSION=$version")
     (cd "$folder" && makensis -V2 "${defines[@]}" glyphed.nsi) || fail "makensis could not build the installer"
   else
-    local defines=(-a x86)
-    [[ $INSTALLER_ARCH == x64 ]] && defines=(-a x64 -D Win64=yes)
-    [[ $version == "$version1" ]] || defines+=(-D "Version=$version")
-    (cd "$folder" && wixl "${defines[@]}" -o glyphed.msi glyphed.wxs) || fail "wixl could not build the package"
-    # What wixl gets wrong, set right as the example's header says.
-    (cd "$folder" &&
-      msibuild glyphed.msi -q "UPDATE CustomAction SET Type = 3410 WHERE Action = 'RollbackAssociateFileTypes'" &&
-      msibuild glyphed.msi -q "UPDATE InstallExecuteSequence SET Sequence = 1501 WHERE Action = 'RemoveExistingProducts'") ||
-      fail "msibuild could not set the package right"
+    # The command that the example names, as an installer author runs it.
+    local arguments=("$INSTALLER_ARCH")
+    [[ $version == "$version1" ]] || arguments+=("$version")
+    (cd "$folder" && "$examples/build-msi" "${arguments[@]}") || fail "build-msi could not build the package"
   fi
 }
 package() { [[ $kind == nsis ]] && echo "$work/$1/glyphed-setup.exe" || echo "$work/$1/glyphed.msi"; }
@@ -94,7 +89,7 @@ case $kind in
 nsis) command -v makensis >/dev/null || fail "makensis is missing (Debian package nsis; tools/setup installs it)" ;;
 msi)
   command -v wixl >/dev/null || fail "wixl is missing (Debian package wixl; tools/setup installs it)"
-  command -v msibuild >/dev/null || fail "msibuild is missing (Debian package msitools)"
+  command -v msibuild >/dev/null || fail "msibuild is missing (Debian package msitools; tools/setup installs it)"
   ;;
 esac
 build version1 "$version1"
@@ -224,10 +219,14 @@ expect_installed() {
   [[ $(editor_versions) == "$2" ]] ||
     fail "$1: Programs and Features lists the editor as \"$(editor_versions)\", not as version $2 alone"
 }
+# Where the Windows Installer package keeps the folder it installed into.
+installed_folder_key='HKLM\Software\Glyphix\Glyphix Editor'
 expect_removed() {
   [[ ! -e $default_folder && ! -e $chosen_folder ]] ||
     fail "$1: the editor's folder is left: $(ls -A "$default_folder" "$chosen_folder" 2>&1)"
   [[ -z $(editor_versions) ]] || fail "$1: Programs and Features still lists the editor"
+  ! reg query "$installed_folder_key" /reg:$uninstall_view >/dev/null ||
+    fail "$1: $installed_folder_key is left: $(reg query "$installed_folder_key" /reg:$uninstall_view)"
 }
 
 # install PACKAGE LOG [ARGUMENT...]: LOG names the file in the work folder
@@ -283,6 +282,8 @@ if [[ $kind == nsis ]]; then
 else
   logs=$("$WINE64" cmd /c echo %WINDIR%\\Logs </dev/null 2>/dev/null | tr -d '\r')
   glyphassoc_log="$("$WINE64" winepath -u "$logs" </dev/null 2>/dev/null | tr -d '\r')/Glyphix Editor glyphassoc.log"
+  # Windows has it; wine-run makes it where the prefix lacks it.
+  [[ -d ${glyphassoc_log%/*} ]] || fail "the prefix has no $logs, where the package's actions keep their record"
 fi
 expect_logged() {
   tr -d '\r' <"$glyphassoc_log" 2>/dev/null | grep -E -- "$2" >/dev/null ||
@@ -317,7 +318,13 @@ state=$(snapshot)
 chosen=$state
 expect_value .cur '' "the user's release" OtherEditor.Cursor
 if [[ $kind == nsis ]]; then
-  install "$(package version1)" repair || fail "the second install ended with exit code $?"
+  # Told another folder, the setup goes into the installed copy's all the
+  # same: a second copy would leave the first one's uninstaller to release
+  # the types of this one, and the uninstall entry would name only one.
+  "$WINE_RUN" cmd /c "$(windows_path "$(package version1)") /S /D=$default_folder_windows" ||
+    fail "the second install ended with exit code $?"
+  [[ ! -e $default_folder ]] || fail "the second install, told /D=$default_folder_windows, made a second copy there"
+  expect_reported repair "Glyphix Editor $version1 is installed in $folder_windows: this setup installs into that folder, not into $default_folder_windows."
 else
   # What "msiexec /f" asks for: Wine's msiexec /f fails on this package
   # (exit code 69 with its path, 1 with its product code).
@@ -380,6 +387,39 @@ else
     fail "the rollback action and the association have other conditions: $(grep AssociateFileTypes <<<"$sequence")"
 fi
 
+step "a downgrade to version $version1 is refused before it changes anything"
+if [[ -z $installed ]]; then
+  install "$(package version2)" downgrade-base || fail "the installer ended with exit code $?"
+  expect_associated "install of version $version2"
+fi
+upgraded=$installed
+state=$(snapshot)
+upgraded_state=$state
+code=0
+install "$(package version1)" downgrade || code=$?
+installed=$upgraded
+if [[ $kind == nsis ]]; then
+  # NSIS ends a setup that its script aborted with exit code 2.
+  [[ $code == 2 ]] || fail "the downgrade ended with exit code $code, not 2"
+  expect_reported downgrade "A newer version of Glyphix Editor ($version2) is already installed: version $version1 was not installed."
+else
+  # A launch condition that fails ends msiexec with ERROR_INSTALL_FAILURE,
+  # 1603, which reaches this test as 1603 & 255: 67. Windows Installer
+  # writes the condition's text into its log; Wine's writes only that
+  # LaunchConditions failed (shown by the tables below).
+  [[ $code == $((1603 & 255)) ]] || fail "the downgrade ended with exit code $code, not 1603"
+  grep -q '^Property(S): WIX_DOWNGRADE_DETECTED = {' "$work/downgrade.log" ||
+    fail "the package's log does not show the newer version found"
+  grep -q 'Action ended .*: LaunchConditions\. Return value [^1]\.' "$work/downgrade.log" ||
+    fail "the package's log does not show LaunchConditions refusing the downgrade"
+  launch=$(table LaunchCondition)
+  [[ $launch == $'NOT WIX_DOWNGRADE_DETECTED\tA newer version of [ProductName] is already installed.' ]] ||
+    fail "the package's launch conditions are not the downgrade's alone: $launch"
+fi
+expect_installed downgrade "$version2"
+expect_state "$upgraded_state" "the refused downgrade changed the types"
+[[ ! -e $default_folder || $folder == "$default_folder" ]] || fail "the refused downgrade made $default_folder"
+
 step "uninstall with \".vtl\" locked: the removal completes, and gives back the other types exactly"
 [[ -n $installed ]] || { install "$(package version2)" install-again || fail "the installer ended with exit code $?"; }
 key_access lock .vtl || fail "could not lock HKEY_CLASSES_ROOT\\.vtl"
@@ -409,6 +449,31 @@ expect_state "$installed_state" "the uninstall without glyphassoc.exe changed th
 glyphassoc "$work/files/glyphassoc.exe" /RELEASE
 expect_state "$before" "the types are not given back exactly"
 
+if [[ $kind == msi ]]; then
+  # Each way a product or its feature goes, from a folder of the user's
+  # choice: the package finds that folder again, releases the types with the
+  # glyphassoc.exe there, and removes it.
+  use_folder chosen
+  for removal in "msiexec /x:" "REMOVE=ALL:REMOVE=ALL" "the removal of its feature:REMOVE=Complete"; do
+    IFS=: read -r way property <<<"$removal"
+    name=${property:-x}
+    step "install into INSTALLDIR=$folder_windows and remove by $way: the types are released, and nothing is left"
+    install "$(package version2)" "chosen-$name" "INSTALLDIR=$folder_windows" || fail "the installer ended with exit code $?"
+    expect_installed "install into $folder_windows" "$version2"
+    [[ ! -e $default_folder ]] || fail "the install into $folder_windows made $default_folder"
+    expect_associated "install into $folder_windows"
+    if [[ -z $property ]]; then
+      uninstall "removed-$name" || fail "msiexec /x ended with exit code $?"
+    else
+      install "$installed" "removed-$name" "$property" || fail "msiexec /i $property ended with exit code $?"
+      installed=
+    fi
+    expect_removed "the removal by $way"
+    expect_state "$before" "the removal by $way did not give the types back exactly"
+  done
+  use_folder default
+fi
+
 step "install with \".cur\" locked: glyphassoc.exe ends with exit code 1"
 key_access lock .cur || fail "could not lock HKEY_CLASSES_ROOT\\.cur"
 rm -f "$glyphassoc_log"
@@ -425,6 +490,24 @@ if [[ $kind == nsis ]]; then
   key_access unlock .cur || fail "could not unlock HKEY_CLASSES_ROOT\\.cur"
   uninstall unlocked || fail "the uninstaller ended with exit code $?"
   expect_removed uninstall
+  expect_state "$before" "the types are not given back exactly"
+
+  # An uninstaller that a script waits for runs in place and cannot delete
+  # itself: what is left of the editor is its uninstaller, in its folder.
+  step "an uninstaller run in place (_?=) leaves itself; the next install is a first install, and associates"
+  install "$(package version2)" in-place || fail "the installer ended with exit code $?"
+  expect_associated "install before the uninstall in place"
+  "$WINE_RUN" cmd /c "cd /d $folder_windows && uninstall.exe /S _?=$folder_windows" ||
+    fail "the uninstaller run in place ended with exit code $?"
+  installed=
+  [[ -z $(editor_versions) ]] || fail "the uninstall in place left the editor in Programs and Features"
+  expect_state "$before" "the uninstall in place did not give the types back exactly"
+  [[ -f $folder/uninstall.exe ]] || fail "the uninstaller run in place deleted itself: this step shows nothing"
+  install "$(package version2)" after-in-place || fail "the installer ended with exit code $?"
+  expect_installed "install after the uninstall in place" "$version2"
+  expect_associated "install after the uninstall in place"
+  uninstall after-in-place || fail "the uninstaller ended with exit code $?"
+  expect_removed "uninstall after the uninstall in place"
   expect_state "$before" "the types are not given back exactly"
 
   # The installer's own helper, named glyphassoc.exe, reads no request of

@@ -63,10 +63,13 @@ cmp first/SHA256SUMS second/SHA256SUMS || fail "two releases have different SHA2
 (cd first && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS beside the zip does not match it"
 unpack first/"$zip" unsigned
 (cd unsigned && find . -type f | sort) >files
-printf '%s\n' ./INSTALLERS.txt ./SHA256SUMS ./glyphassoc.exe ./installer/glyphed.nsi ./installer/glyphed.wxs |
+printf '%s\n' ./INSTALLERS.txt ./SHA256SUMS ./glyphassoc.exe ./installer/build-msi ./installer/glyphed.nsi ./installer/glyphed.wxs |
   cmp -s - files || fail "the release holds other files: $(cat files)"
 (cd unsigned && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the release's files"
 cmp -s unsigned/glyphassoc.exe "$product" || fail "the unsigned release's program is not the one built"
+mode=$(python3 -c 'import sys, zipfile; print(oct(zipfile.ZipFile(sys.argv[1]).getinfo(sys.argv[2]).external_attr >> 16))' \
+  first/"$zip" installer/build-msi)
+[[ $mode == 0o755 ]] || fail "the release's installer/build-msi is not a command (mode $mode)"
 
 step "a program that does not say version $version is refused"
 for where in file-version product-version FileVersion ProductVersion none; do
@@ -126,7 +129,8 @@ for offset in 1024 $(($(stat -c %s "$product") - 1)) $((size - 100)); do
   if run_release check --product "$product" --ca certificate.pem changed.exe; then
     fail "a download with the byte at $offset changed was accepted"
   fi
-  grep -q REFUSED "$work/output" || fail "the refusal does not say so: $(shown)"
+  grep -q "REFUSED: .*/changed.exe was changed after it was signed" "$work/output" ||
+    fail "the refusal of a download with the byte at $offset changed does not say it changed after signing: $(shown)"
 done
 # Signed by the same certificate, but not what these sources make.
 printf '%s' "$password" |
@@ -140,10 +144,13 @@ grep -q 'REFUSED: .* is not what these sources make' "$work/output" || fail "the
 if run_release check --product "$product" --ca certificate.pem unsigned/glyphassoc.exe; then
   fail "an unsigned download was accepted"
 fi
+grep -q "REFUSED: .*/unsigned/glyphassoc.exe carries no signature" "$work/output" || fail "the refusal does not say why: $(shown)"
 openssl req -x509 -newkey rsa:2048 -nodes -keyout /dev/null -out stranger.pem -days 2 -subj "/CN=stranger" 2>/dev/null
 if run_release check --product "$product" --ca stranger.pem signed/glyphassoc.exe; then
   fail "a download signed by a certificate that is not trusted was accepted"
 fi
+grep -q "REFUSED: the signature of .*/signed/glyphassoc.exe does not verify: self-signed certificate (--ca names" \
+  "$work/output" || fail "the refusal does not say why: $(shown)"
 
 step "a time-stamp authority on 127.0.0.1"
 mkdir tsa
@@ -173,15 +180,20 @@ ordering = yes
 tsa_name = yes
 ess_cert_id_alg = sha256
 EOF
+# Waits until the server PID has written its port to FILE (its errors go to LOG).
+wait_for_port() {
+  for _ in $(seq 600); do
+    [[ ! -s $2 ]] || return 0
+    kill -0 "$1" 2>/dev/null || fail "the time-stamp authority ended: $(cat "$3")"
+    sleep 0.1
+  done
+  fail "the time-stamp authority did not start listening within a minute"
+}
 python3 "$here/time-stamp-authority.py" "$work/tsa/tsa.cnf" "$work/tsa/port" 2>tsa/log &
 tsa_pid=$!
-trap 'kill "$tsa_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 600); do
-  [[ ! -s tsa/port ]] || break
-  kill -0 "$tsa_pid" 2>/dev/null || fail "the time-stamp authority ended: $(cat tsa/log)"
-  sleep 0.1
-done
-[[ -s tsa/port ]] || fail "the time-stamp authority did not start listening within a minute"
+silent_pid=
+trap 'kill $tsa_pid $silent_pid 2>/dev/null || true' EXIT
+wait_for_port "$tsa_pid" tsa/port tsa/log
 stamp_url=http://127.0.0.1:$(cat tsa/port)
 
 step "a signed release with a time-stamp"
@@ -230,6 +242,28 @@ if GLYPHASSOC_SIGN_TIMESTAMP_URL=$stamp_url GLYPHASSOC_SIGN_TIMESTAMP_CA=$work/t
   fail "tools/release made a release although the time-stamp server did not answer"
 fi
 [[ ! -e stamp-gone/$zip ]] || fail "tools/release made a release without the time-stamp it was asked for"
+grep -qF "the time-stamp server $stamp_url (GLYPHASSOC_SIGN_TIMESTAMP_URL) gave no time-stamp" "$work/output" ||
+  fail "the refusal does not name the server: $(shown)"
+
+step "a time-stamp server that accepts the connection and never answers ends the release, which names it"
+python3 "$here/time-stamp-authority.py" --never-answer "$work/tsa/silent-port" 2>tsa/silent-log &
+silent_pid=$!
+wait_for_port "$silent_pid" tsa/silent-port tsa/silent-log
+silent_url=http://127.0.0.1:$(cat tsa/silent-port)
+# The guard keeps the test from waiting for ever; the release's own limit
+# is what ends it.
+code=0
+GLYPHASSOC_SIGN_TIMESTAMP_URL=$silent_url GLYPHASSOC_SIGN_TIMESTAMP_CA=$work/tsa/root.pem \
+  timeout 240 "$release" --product "$product" --output stamp-silent >"$work/output" 2>&1 || code=$?
+[[ $code != 124 ]] || fail "tools/release waited for the server that never answers until the test ended it"
+[[ $code != 0 ]] || fail "tools/release made a release although the time-stamp server never answered"
+grep -qF "the time-stamp server $silent_url (GLYPHASSOC_SIGN_TIMESTAMP_URL) did not answer within" "$work/output" ||
+  fail "the refusal does not name the server: $(shown)"
+[[ ! -e stamp-silent/$zip ]] || fail "tools/release made a release without the time-stamp it was asked for"
+secret_hidden "$password" "the password"
+kill "$silent_pid"
+wait "$silent_pid" 2>/dev/null || true
+silent_pid=
 
 step "a key in a PKCS#11 token"
 # A SoftHSM token of the test's own, in its folder. Its PINs reach the
@@ -304,4 +338,79 @@ refused two-certificates "name one certificate" \
 refused a-pin-in-a-uri "give it in GLYPHASSOC_SIGN_PIN" \
   GLYPHASSOC_SIGN_PKCS11_CERT="$token_certificate" GLYPHASSOC_SIGN_PKCS11_KEY="$GLYPHASSOC_SIGN_PKCS11_KEY;pin-value=0000"
 refused two-keys "name one key" GLYPHASSOC_SIGN_PKCS11_CERT="$token_certificate" GLYPHASSOC_SIGN_PKCS12="$work/signer.p12"
+
+step "what can be known before the build is refused before it"
+# Any build of the product would run this cmake, which says so and fails.
+mkdir no-build
+printf '%s\n' '#!/bin/sh' "echo built >'$work/built'" 'exit 1' >no-build/cmake
+chmod +x no-build/cmake
+# A certificate and its key valid between two dates, as NAME.pem and, with
+# the password, NAME.p12.
+dated_certificate() {
+  mkdir -p "ca-$1"
+  touch "ca-$1/index.txt"
+  printf '%s\n' '[ca]' 'default_ca = test' '[test]' "database = $work/ca-$1/index.txt" \
+    "new_certs_dir = $work/ca-$1" "serial = $work/ca-$1/serial" 'default_md = sha256' 'policy = any' \
+    'unique_subject = no' '[any]' 'commonName = supplied' >"ca-$1/ca.cnf"
+  echo 01 >"ca-$1/serial"
+  openssl req -new -newkey rsa:2048 -nodes -keyout "ca-$1/key.pem" -out "ca-$1/request.pem" \
+    -subj "/CN=glyphassoc release test $1" 2>/dev/null &&
+    openssl ca -batch -config "ca-$1/ca.cnf" -selfsign -keyfile "ca-$1/key.pem" -in "ca-$1/request.pem" \
+      -startdate "$2" -enddate "$3" -out "$1.pem" >/dev/null 2>&1 &&
+    openssl pkcs12 -export -inkey "ca-$1/key.pem" -in "$1.pem" -out "$1.p12" -passout fd:3 3<<<"$password" ||
+    fail "openssl could not make the $1 certificate"
+}
+dated_certificate expired 20200101000000Z 20200102000000Z
+dated_certificate future "$(date -u -d '+30 days' +%Y%m%d000000Z)" "$(date -u -d '+60 days' +%Y%m%d000000Z)"
+# before NAME SAYS SETTING...: with the token's settings and the SETTINGs
+# (env's: "-u NAME" first, then NAME=VALUE), tools/release, asked to build
+# the product, refuses with SAYS before it builds anything.
+before() {
+  local name=$1 says=$2
+  shift 2
+  rm -f "$work/built"
+  if env "$@" PATH="$work/no-build:$PATH" "$release" --output "before-$name" >"$work/output" 2>&1; then
+    fail "tools/release made a release with $name"
+  fi
+  grep -qF -- "$says" "$work/output" || fail "with $name tools/release does not say \"$says\": $(shown)"
+  [[ ! -e $work/built ]] || fail "tools/release built the product before it refused $name: $(shown)"
+  secret_hidden "$pin" "the PIN"
+  secret_hidden "$password" "the password"
+}
+token_settings=(GLYPHASSOC_SIGN_PKCS11_CERT="$token_certificate")
+before no-pin "GLYPHASSOC_SIGN_PIN is not set" -u GLYPHASSOC_SIGN_PIN "${token_settings[@]}"
+before a-pin-in-a-uri "GLYPHASSOC_SIGN_PKCS11_KEY holds a PIN (pin-value): give it in GLYPHASSOC_SIGN_PIN" \
+  "${token_settings[@]}" GLYPHASSOC_SIGN_PKCS11_KEY="$GLYPHASSOC_SIGN_PKCS11_KEY;pin-value=$pin"
+before a-module-that-is-not-there "GLYPHASSOC_SIGN_PKCS11_MODULE names no file: $work/no-module.so" \
+  "${token_settings[@]}" GLYPHASSOC_SIGN_PKCS11_MODULE="$work/no-module.so"
+before a-certificate-file-that-is-not-there "GLYPHASSOC_SIGN_CERTIFICATES names no file: $work/none.pem" \
+  GLYPHASSOC_SIGN_CERTIFICATES="$work/none.pem"
+before an-expired-certificate-file "the certificate of GLYPHASSOC_SIGN_CERTIFICATES (CN = glyphassoc release test expired) expired on Jan  2 00:00:00 2020 GMT" \
+  GLYPHASSOC_SIGN_CERTIFICATES="$work/expired.pem"
+before a-time-stamp-authority-file-that-is-not-there "GLYPHASSOC_SIGN_TIMESTAMP_CA names no file: $work/none.pem" \
+  "${token_settings[@]}" GLYPHASSOC_SIGN_TIMESTAMP_URL="$stamp_url" GLYPHASSOC_SIGN_TIMESTAMP_CA="$work/none.pem"
+# The same with a key in a PKCS#12 file.
+file_settings=(-u GLYPHASSOC_SIGN_PKCS11_MODULE -u GLYPHASSOC_SIGN_PKCS11_KEY -u GLYPHASSOC_SIGN_PIN
+  GLYPHASSOC_SIGN_PASSWORD="$password")
+before a-file-that-is-not-there "GLYPHASSOC_SIGN_PKCS12 names no file: $work/none.p12" \
+  "${file_settings[@]}" GLYPHASSOC_SIGN_PKCS12="$work/none.p12"
+before a-wrong-password "GLYPHASSOC_SIGN_PASSWORD does not open GLYPHASSOC_SIGN_PKCS12 ($work/signer.p12)" \
+  "${file_settings[@]}" GLYPHASSOC_SIGN_PKCS12="$work/signer.p12" GLYPHASSOC_SIGN_PASSWORD="not-$password"
+before an-expired-certificate "the certificate of GLYPHASSOC_SIGN_PKCS12 (CN = glyphassoc release test expired) expired on Jan  2 00:00:00 2020 GMT" \
+  "${file_settings[@]}" GLYPHASSOC_SIGN_PKCS12="$work/expired.p12"
+before a-certificate-not-yet-valid "the certificate of GLYPHASSOC_SIGN_PKCS12 (CN = glyphassoc release test future) is valid only from" \
+  "${file_settings[@]}" GLYPHASSOC_SIGN_PKCS12="$work/future.p12"
+GNUTLS_PIN=$pin p11tool --provider "$module" --login --write --label expired --id 02 \
+  --load-certificate expired.pem "pkcs11:token=$label" >token/log 2>&1 </dev/null ||
+  fail "p11tool could not store the expired certificate in the token: $(cat token/log)"
+before an-expired-certificate-in-the-token "the certificate of GLYPHASSOC_SIGN_PKCS11_CERT (CN = glyphassoc release test expired) expired on Jan  2 00:00:00 2020 GMT" \
+  GLYPHASSOC_SIGN_PKCS11_CERT="pkcs11:token=$label;object=expired;type=cert"
+before a-certificate-not-in-the-token "GLYPHASSOC_SIGN_PKCS11_CERT names no certificate that p11tool finds in the token" \
+  GLYPHASSOC_SIGN_PKCS11_CERT="pkcs11:token=$label;object=none;type=cert"
+before a-time-stamp-without-a-key "GLYPHASSOC_SIGN_TIMESTAMP_URL is set, but no key to sign with" \
+  -u GLYPHASSOC_SIGN_PKCS11_MODULE -u GLYPHASSOC_SIGN_PKCS11_KEY GLYPHASSOC_SIGN_TIMESTAMP_URL="$stamp_url"
+if run_release --product "$work/none.exe" --output before-no-product; then
+  fail "tools/release made a release of a program that is not there"
+fi
+grep -qF -- "--product names no file: $work/none.exe" "$work/output" || fail "the refusal does not name the file: $(shown)"
 step "passed"

@@ -60,6 +60,77 @@ void RestoreClassesKey(HKEY classes, const wchar_t* key, const wchar_t* kept)
     RegCloseKey(copy);
 }
 
+// The editor's registration as a program, in the 64-bit view that Windows
+// reads: Software\Glyphix4 and one value of RegisteredApplications.
+const wchar_t registrationKey[] = L"Glyphix4";
+const wchar_t registeredApplications[] = L"RegisteredApplications";
+const wchar_t registrationValue[] = L"Glyphix4";
+const wchar_t registrationBackup[] = L"Registration";
+
+HKEY MachineSoftwareKey()
+{
+    static const HKEY software = [] {
+        HKEY key = nullptr;
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &key);
+        return key;
+    }();
+    return software;
+}
+
+void DeleteRegistration()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(MachineSoftwareKey(), registrationKey, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &key) ==
+        ERROR_SUCCESS) {
+        RegDeleteTreeW(key, nullptr);
+        RegCloseKey(key);
+    }
+    RegDeleteKeyExW(MachineSoftwareKey(), registrationKey, KEY_WOW64_64KEY, 0);
+    if (RegOpenKeyExW(MachineSoftwareKey(), registeredApplications, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &key) ==
+        ERROR_SUCCESS) {
+        RegDeleteValueW(key, registrationValue);
+        RegCloseKey(key);
+    }
+}
+
+// Copies the registration to target\<registrationKey>, with the value of
+// RegisteredApplications as target\<registeredApplications>'s value.
+void CopyRegistration(HKEY target)
+{
+    HKEY source = nullptr;
+    HKEY copy = nullptr;
+    if (RegOpenKeyExW(MachineSoftwareKey(), registrationKey, 0, KEY_READ | KEY_WOW64_64KEY, &source) ==
+        ERROR_SUCCESS) {
+        RegCreateKeyExW(target, registrationKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &copy, nullptr);
+        RegCopyTreeW(source, nullptr, copy);
+        RegCloseKey(copy);
+        RegCloseKey(source);
+    }
+    wchar_t value[1024] = {};
+    DWORD size = sizeof(value) - sizeof(wchar_t);
+    DWORD type = 0;
+    if (RegGetValueW(MachineSoftwareKey(), registeredApplications, registrationValue, RRF_RT_ANY | RRF_NOEXPAND,
+                     &type, value, &size) == ERROR_SUCCESS) {
+        RegCreateKeyExW(target, registeredApplications, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &copy, nullptr);
+        RegSetValueExW(copy, registrationValue, 0, type, reinterpret_cast<const BYTE*>(value), size);
+        RegCloseKey(copy);
+    }
+}
+
+void RestoreRegistration()
+{
+    DeleteRegistration();
+    HKEY kept = nullptr;
+    const std::wstring path = std::wstring(backupRoot) + L"\\" + registrationBackup;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &kept) != ERROR_SUCCESS)
+        return;
+    HKEY software = nullptr;
+    RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &software);
+    RegCopyTreeW(kept, nullptr, software);
+    RegCloseKey(software);
+    RegCloseKey(kept);
+}
+
 struct WindowsOfProcess {
     DWORD processId;
     std::string found; // class and caption of each
@@ -134,11 +205,17 @@ void ProgramFixture::SetUp()
     for (const wchar_t* key : touchedKeys)
         CopyClassesKey(MachineClassesKey(), key, backup, key);
     CopyClassesKey(UserClassesKey(), touchedUserKey, backup, userKeyBackup);
+    ASSERT_NE(nullptr, MachineSoftwareKey());
+    HKEY registration = nullptr;
+    RegCreateKeyExW(backup, registrationBackup, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &registration, nullptr);
+    CopyRegistration(registration);
+    RegCloseKey(registration);
     RegCloseKey(backup);
     saved = true;
     for (const wchar_t* key : touchedKeys)
         DeleteClassesKey(MachineClassesKey(), key);
     DeleteClassesKey(UserClassesKey(), touchedUserKey);
+    DeleteRegistration();
 
     // The program, in a folder whose path has blanks and non-ASCII characters,
     // and is this process's: a program left running by an earlier one that
@@ -156,6 +233,7 @@ void ProgramFixture::TearDown()
     for (const wchar_t* key : touchedKeys)
         RestoreClassesKey(MachineClassesKey(), key, key);
     RestoreClassesKey(UserClassesKey(), touchedUserKey, userKeyBackup);
+    RestoreRegistration();
     RegDeleteTreeW(HKEY_CURRENT_USER, backupRoot);
     RegDeleteKeyW(HKEY_CURRENT_USER, backupRoot);
     DeleteFileW(program.c_str());
@@ -166,7 +244,21 @@ void ProgramFixture::Reset(const std::vector<RegEntry>& entries)
 {
     for (const wchar_t* key : touchedKeys)
         DeleteClassesKey(MachineClassesKey(), key);
+    DeleteRegistration();
     Load(entries);
+}
+
+std::string ProgramFixture::DumpRegistration() const
+{
+    const std::wstring scratch = std::wstring(backupRoot) + L"\\Now";
+    HKEY copy = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, scratch.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &copy, nullptr);
+    CopyRegistration(copy);
+    std::string dump = DumpKey(copy);
+    RegCloseKey(copy);
+    RegDeleteTreeW(HKEY_CURRENT_USER, scratch.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, scratch.c_str());
+    return dump;
 }
 
 std::string ProgramFixture::DumpClasses() const

@@ -4,7 +4,9 @@
 // registry it leaves behind read from here.
 //
 // These tests change the classes of the machine they run on,
-// HKEY_LOCAL_MACHINE\Software\Classes, and the user's .ico in
+// HKEY_LOCAL_MACHINE\Software\Classes, the editor's registration as a
+// program (HKEY_LOCAL_MACHINE\Software\Glyphix4 and the value Glyphix4 of
+// HKEY_LOCAL_MACHINE\Software\RegisteredApplications), and the user's .ico in
 // HKEY_CURRENT_USER\Software\Classes (a child process cannot be redirected
 // to a scratch key). Under Wine that is the build tree's throwaway prefix; on
 // Windows they run only when GLYPHASSOC_SYSTEM_TESTS=1 is set, and put every
@@ -41,12 +43,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Removes every key the utility may touch, then loads entries.
+    // Removes every key the utility may touch (the registration too), then loads entries.
     void Reset(const std::vector<RegEntry>& entries);
     void Load(const std::vector<RegEntry>& entries) { LoadEntries(MachineClassesKey(), entries); }
 
     // Every key and value the utility may touch, in the form of DumpEntries.
     std::string DumpClasses() const;
+    // The editor's registration: glyphix4\... and registeredapplications @glyphix4.
+    std::string DumpRegistration() const;
 
     // The user's own .ico (HKEY_CURRENT_USER\Software\Classes\.ico): made
     // anew with entries (keys named from .ico on), and as it is now.

@@ -195,8 +195,9 @@ TEST_F(UnattendedProgramTest, TheUsageGoesWhereTheCallerCanReadItAndTheRunEnds)
         std::string output;
         EXPECT_EQ(0, RunAlone(L"/?", &output, outputTo));
         if (outputTo != ChildOutput::none) {
-            for (const char* part : {"/ASSOCIATE[:types]", "/RELEASE[:types]", "/LOG:file", "Exit codes: 0 ",
-                                     "2 the command line cannot be read", "4 no one could see the dialog"})
+            for (const char* part : {"/ASSOCIATE[:types]", "/RELEASE[:types]", "/LOG:file", "/STATUS", "Exit codes: 0 ",
+                                     "2 the command line cannot be read", "4 no one could see the dialog",
+                                     "5 it cannot be made"})
                 EXPECT_NE(std::string::npos, output.find(part)) << part << " in:\n" << output;
         }
         EXPECT_EQ(before, DumpClasses());

@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
@@ -16,6 +15,7 @@
 
 #include "ChildProcess.h"
 #include "ProductVersion.h"
+#include "ResourceReader.h"
 #include "TestPrinters.h"
 #include "resource.h"
 
@@ -42,55 +42,6 @@ const Build builds[] = {
 #else
     {"win32", IMAGE_FILE_MACHINE_I386, "X86"},
 #endif
-};
-
-// Sequential reader of a resource's bytes that records an overrun instead
-// of reading past the end.
-class Reader {
-public:
-    Reader(const BYTE* data, size_t size) : data(data), size(size) {}
-
-    template <typename T>
-    T Read()
-    {
-        T value{};
-        if (offset + sizeof(T) > size) {
-            overrun = true;
-            offset = size;
-            return value;
-        }
-        std::memcpy(&value, data + offset, sizeof(T));
-        offset += sizeof(T);
-        return value;
-    }
-    // A NUL-terminated UTF-16 string.
-    std::wstring String()
-    {
-        std::wstring text;
-        for (wchar_t c; !overrun && (c = static_cast<wchar_t>(Read<WORD>())) != 0;)
-            text += c;
-        return text;
-    }
-    // A name or ordinal field: 0xFFFF and an ordinal, or a string. An
-    // ordinal comes back as "#" and its decimal value.
-    std::wstring NameOrOrdinal()
-    {
-        WORD first = Read<WORD>();
-        if (first == 0xFFFF)
-            return L"#" + std::to_wstring(Read<WORD>());
-        if (first == 0)
-            return std::wstring();
-        return std::wstring(1, static_cast<wchar_t>(first)) + String();
-    }
-    void AlignTo(size_t alignment) { offset = std::min(size, (offset + alignment - 1) / alignment * alignment); }
-    size_t Offset() const { return offset; }
-    bool Overrun() const { return overrun; }
-
-private:
-    const BYTE* data;
-    size_t size;
-    size_t offset = 0;
-    bool overrun = false;
 };
 
 BOOL CALLBACK CountLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR languages)
@@ -199,9 +150,9 @@ TEST_P(ResourceTest, DialogTemplateIsTheExtendedFormFieldByField)
         SHORT x, y, width, height;
     };
     const Control expected[] = {
-        {IDC_ICO_BOX, L"アイコンファイル(*.ico)", 0x50030003, 7, 7, 80, 10},
-        {IDC_CUR_BOX, L"カーソルファイル(*.cur)", 0x50010003, 7, 21, 80, 10},
-        {IDC_VTL_BOX, L"Vantleアイコンファイル(*.vtl)", 0x50010003, 7, 35, 90, 10},
+        {IDC_ICO_BOX, L"アイコンファイル(*.ico)", 0x50030003, 7, 7, 113, 10},
+        {IDC_CUR_BOX, L"カーソルファイル(*.cur)", 0x50010003, 7, 21, 113, 10},
+        {IDC_VTL_BOX, L"Vantleアイコンファイル(*.vtl)", 0x50010003, 7, 35, 113, 10},
         {IDOK, L"OK", 0x50030001, 16, 52, 50, 14},
         {IDCANCEL, L"キャンセル", 0x50010000, 70, 52, 50, 14},
     };
@@ -225,7 +176,7 @@ TEST_P(ResourceTest, DialogTemplateIsTheExtendedFormFieldByField)
     EXPECT_LT(bytes.size() - reader.Offset(), sizeof(DWORD)) << "bytes beyond the last control";
 }
 
-TEST_P(ResourceTest, StringTableHoldsTheEightTextsAndNothingElse)
+TEST_P(ResourceTest, StringTableHoldsTheNineTextsAndNothingElse)
 {
     // Strings 96 to 111 share block 7: sixteen counted UTF-16 strings.
     const int block = IDS_APP_NAME / 16 + 1;
@@ -249,6 +200,7 @@ TEST_P(ResourceTest, StringTableHoldsTheEightTextsAndNothingElse)
         {IDS_EDITOR_NOT_SAFE, L"管理者以外のユーザーが glyphed.exe またはそのフォルダーを変更できるため、"
                               L"ファイルの種類を関連付けませんでした。エディターを Program Files など、"
                               L"管理者だけが書き込めるフォルダーにインストールしてください。"},
+        {IDS_APPLICATION_DESCRIPTION, L"アイコンとカーソルを作成・編集するエディター"},
     };
     Reader reader(bytes.data(), bytes.size());
     for (int id = (block - 1) * 16; id < block * 16; ++id) {
@@ -391,6 +343,83 @@ TEST_P(ResourceTest, ManifestAsksForAdministratorAndTheCommonControlsOfItsMachin
     EXPECT_EQ(GetParam().manifestArchitecture, Attribute(identity, "processorArchitecture"));
     EXPECT_EQ("6595b64144ccf1df", Attribute(identity, "publicKeyToken"));
     EXPECT_EQ("*", Attribute(identity, "language"));
+}
+
+// The manifest as Windows' loader reads it, through an activation context
+// made from the program: a setting written in another namespace than the one
+// Windows looks in would be missing here.
+TEST_P(ResourceTest, ManifestAsksForPerMonitorDpiAwarenessAndNamesWindows7To11)
+{
+    ACTCTXW request = {};
+    request.cbSize = sizeof(request);
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = path.c_str();
+    request.lpResourceName = MAKEINTRESOURCEW(1);
+    HANDLE context = CreateActCtxW(&request);
+    ASSERT_NE(INVALID_HANDLE_VALUE, context) << "CreateActCtxW failed with error " << GetLastError();
+
+    const wchar_t* const settings2005 = L"http://schemas.microsoft.com/SMI/2005/WindowsSettings";
+    const wchar_t* const settings2016 = L"http://schemas.microsoft.com/SMI/2016/WindowsSettings";
+    struct Setting {
+        const wchar_t* nameSpace;
+        const wchar_t* name;
+        const wchar_t* value; // null: not found
+    };
+    const Setting settings[] = {
+        // Windows 10 1703 and later: the dialog manager scales the dialog to its monitor.
+        {settings2016, L"dpiAwareness", L"PerMonitorV2"},
+        // Before: per monitor from Windows 8.1 on, the system's DPI before that.
+        {settings2005, L"dpiAware", L"true/pm"},
+        {settings2005, L"dpiAwareness", nullptr},
+        {settings2016, L"dpiAware", nullptr},
+    };
+    for (const Setting& setting : settings) {
+        wchar_t value[64] = {};
+        SIZE_T written = 0;
+        const bool found =
+            QueryActCtxSettingsW(0, context, setting.nameSpace, setting.name, value, std::size(value), &written);
+        const std::string row = Utf8(setting.name) + " in " + Utf8(setting.nameSpace);
+        if (setting.value)
+            EXPECT_EQ(std::wstring(setting.value), found ? std::wstring(value) : L"(not found)") << row;
+        else
+            EXPECT_FALSE(found) << row << " is there: " << Utf8(value);
+    }
+
+    // Windows 7, 8, 8.1, and 10 and 11, which share one identifier.
+    const GUID windows7 = {0x35138b9a, 0x5d96, 0x4fbd, {0x8e, 0x2d, 0xa2, 0x44, 0x02, 0x25, 0xf9, 0x3a}};
+    const GUID windows8 = {0x4a2f28e3, 0x53b9, 0x4441, {0xba, 0x9c, 0xd6, 0x9d, 0x4a, 0x4a, 0x6e, 0x38}};
+    const GUID windows81 = {0x1f676c76, 0x80e1, 0x4239, {0x95, 0xbb, 0x83, 0xd0, 0xf6, 0xd0, 0xda, 0x78}};
+    const GUID windows10 = {0x8e0f7a12, 0xbfb3, 0x4fe8, {0xb9, 0xa5, 0x48, 0xfd, 0x50, 0xa1, 0x5a, 0x9a}};
+    std::vector<BYTE> buffer(1024);
+    SIZE_T needed = 0;
+    ASSERT_TRUE(QueryActCtxW(0, context, nullptr, CompatibilityInformationInActivationContext, buffer.data(),
+                             buffer.size(), &needed))
+        << "error " << GetLastError();
+    // Windows 10 1903 and later (and Wine) give each element a
+    // MaxVersionTested too: 32 bytes each from offset 8. Earlier systems give
+    // 20 bytes each from offset 4, the layout that the headers here declare.
+    DWORD count = 0;
+    std::memcpy(&count, buffer.data(), sizeof(count));
+    const bool withVersion = needed == 8 + 32 * SIZE_T(count);
+    const size_t first = withVersion ? 8 : 4;
+    const size_t stride = withVersion ? 32 : sizeof(COMPATIBILITY_CONTEXT_ELEMENT);
+    ASSERT_LE(first + stride * count, buffer.size()) << count << " elements in " << needed << " bytes";
+    std::vector<std::string> named;
+    for (DWORD i = 0; i < count; ++i) {
+        GUID id = {};
+        ACTCTX_COMPATIBILITY_ELEMENT_TYPE type = {};
+        std::memcpy(&id, buffer.data() + first + stride * i, sizeof(id));
+        std::memcpy(&type, buffer.data() + first + stride * i + sizeof(id), sizeof(type));
+        if (type != ACTCTX_COMPATIBILITY_ELEMENT_TYPE_OS)
+            continue;
+        named.push_back(IsEqualGUID(id, windows7)    ? "Windows 7"
+                        : IsEqualGUID(id, windows8)  ? "Windows 8"
+                        : IsEqualGUID(id, windows81) ? "Windows 8.1"
+                        : IsEqualGUID(id, windows10) ? "Windows 10 and 11"
+                                                     : "another system");
+    }
+    EXPECT_EQ((std::vector<std::string>{"Windows 7", "Windows 8", "Windows 8.1", "Windows 10 and 11"}), named);
+    ReleaseActCtx(context);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ResourceTest, testing::ValuesIn(builds),

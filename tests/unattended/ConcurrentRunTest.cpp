@@ -9,6 +9,7 @@
 // own exit code and shows nothing.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -207,18 +208,31 @@ protected:
     StartState state;
 };
 
-TEST_F(UnattendedRunTest, ARunTakesTheMachineWideMutexAndFailsCriticalErrorsInsteadOfAsking)
+// Windows has private namespaces: the run takes the lock in its own, then
+// the older versions' mutex. Where the system lacks them (Wine 8), the older
+// versions' mutex is the lock.
+TEST_F(UnattendedRunTest, ARunTakesTheMachineWideLockAndFailsCriticalErrorsInsteadOfAsking)
 {
-    Reset(Entries(state));
-    const SeamedRun run = RunSeamed(RootPath(), L"/RELEASE");
-    EXPECT_EQ(0, run.exitCode) << run.output;
-    EXPECT_TRUE(Says(run, "lock: " + Utf8(associationMutexName) + ", taken at once")) << run.output;
-    EXPECT_TRUE(Says(run, "] lock: taken at once\r\n")) << run.output;
-    const std::string said = "error mode: ";
-    const size_t at = run.output.find(said);
-    ASSERT_NE(std::string::npos, at) << run.output;
-    const unsigned long mode = std::strtoul(run.output.c_str() + at + said.size(), nullptr, 10);
-    EXPECT_EQ(static_cast<unsigned long>(SEM_FAILCRITICALERRORS), mode & SEM_FAILCRITICALERRORS) << run.output;
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "without private namespaces" : "with private namespaces");
+        Reset(Entries(state));
+        SteeredRun run;
+        SeamSteering steering;
+        steering.namespacesMissing = missing;
+        ASSERT_TRUE(run.Start(RootPath(), L"/RELEASE", steering));
+        const SeamedRun end = run.Finish();
+        EXPECT_EQ(0, end.exitCode) << end.output;
+        const std::string older = Utf8(associationMutexName) + ", taken at once";
+        EXPECT_TRUE(Says(end, "lock: " + (missing ? older : Utf8(associationLockName) + ", taken at once")))
+            << end.output;
+        EXPECT_EQ(!missing, Says(end, "older mutex: " + older)) << end.output;
+        EXPECT_TRUE(Says(end, "] lock: taken at once\r\n")) << end.output;
+        const std::string said = "error mode: ";
+        const size_t at = end.output.find(said);
+        ASSERT_NE(std::string::npos, at) << end.output;
+        const unsigned long mode = std::strtoul(end.output.c_str() + at + said.size(), nullptr, 10);
+        EXPECT_EQ(static_cast<unsigned long>(SEM_FAILCRITICALERRORS), mode & SEM_FAILCRITICALERRORS) << end.output;
+    }
 }
 
 TEST_F(UnattendedRunTest, ARunThatCannotHaveTheMutexInTimeChangesNothingAndEndsWithOne)
@@ -251,31 +265,37 @@ TEST_F(UnattendedRunTest, ARunThatCannotHaveTheMutexInTimeChangesNothingAndEndsW
     EXPECT_EQ(Dump(), releasedAlone);
 }
 
-// The association mutex as another program made it and holds it: an older
-// version's run, or a program that took the name first. Its security is
-// kept where the seam reads it (SeamedMutex.h).
+// An object of the older versions' mutex's name as another program made it
+// and holds it: an older version's run, or a program that took the name
+// first; an event where the mutex should be. Its security is kept where the
+// seam reads it (SeamedMutex.h).
 class HeldMutex {
 public:
-    HeldMutex(const std::wstring& rootPath, const wchar_t* security)
+    HeldMutex(const std::wstring& rootPath, const wchar_t* security, bool event = false)
     {
         wchar_t scratchName[700];
         ScratchMutexName(associationMutexName, rootPath.c_str(), scratchName);
-        mutex = CreateMutexW(nullptr, TRUE, scratchName);
-        held = mutex && GetLastError() != ERROR_ALREADY_EXISTS;
-        wchar_t securityName[720];
-        MutexSecurityName(scratchName, securityName);
-        kept = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                  mutexSecurityChars * sizeof(wchar_t), securityName);
-        if (auto* view = static_cast<wchar_t*>(MapViewOfFile(kept, FILE_MAP_WRITE, 0, 0, 0))) {
-            lstrcpynW(view, security, mutexSecurityChars);
-            UnmapViewOfFile(view);
-        }
+        Make(scratchName, security, event);
+    }
+    // The mutex name of the namespace alias bounded by boundary ("<name>:<SID>").
+    HeldMutex(const std::wstring& rootPath, const wchar_t* security, const wchar_t* alias, const wchar_t* boundary,
+              const wchar_t* name)
+    {
+        wchar_t scratchName[700];
+        ScratchNamespaceName(alias, boundary, L"", L"", rootPath.c_str(), scratchName);
+        space = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                   mutexSecurityChars * sizeof(wchar_t), scratchName);
+        Keep(space, security);
+        ScratchNamespaceName(alias, boundary, L"", name, rootPath.c_str(), scratchName);
+        Make(scratchName, security, false);
     }
     ~HeldMutex()
     {
         Release();
         CloseHandle(kept);
         CloseHandle(mutex);
+        if (space)
+            CloseHandle(space);
     }
     HeldMutex(const HeldMutex&) = delete;
     HeldMutex& operator=(const HeldMutex&) = delete;
@@ -283,62 +303,119 @@ public:
     bool IsHeld() const { return held && kept; }
     void Release()
     {
-        if (held)
+        if (held && !event)
             ReleaseMutex(mutex);
         held = false;
     }
 
 private:
+    void Make(const wchar_t* scratchName, const wchar_t* security, bool isEvent)
+    {
+        event = isEvent;
+        mutex = event ? CreateEventW(nullptr, TRUE, FALSE, scratchName) : CreateMutexW(nullptr, TRUE, scratchName);
+        held = mutex && GetLastError() != ERROR_ALREADY_EXISTS;
+        wchar_t securityName[720];
+        MutexSecurityName(scratchName, securityName);
+        kept = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                  mutexSecurityChars * sizeof(wchar_t), securityName);
+        Keep(kept, security);
+    }
+    static void Keep(HANDLE memory, const wchar_t* security)
+    {
+        if (auto* view = static_cast<wchar_t*>(MapViewOfFile(memory, FILE_MAP_WRITE, 0, 0, 0))) {
+            lstrcpynW(view, security, mutexSecurityChars);
+            UnmapViewOfFile(view);
+        }
+    }
+
     HANDLE mutex = nullptr;
     HANDLE kept = nullptr;
+    HANDLE space = nullptr;
     bool held = false;
+    bool event = false;
 };
 
-// The security that the run that made the scratch mutex gave it.
-std::wstring KeptSecurity(const std::wstring& rootPath)
+// The security kept for the object of that scratch name by the run that made it.
+std::wstring KeptSecurity(const wchar_t* scratchName)
 {
-    wchar_t scratchName[700];
-    ScratchMutexName(associationMutexName, rootPath.c_str(), scratchName);
     wchar_t securityName[720];
     MutexSecurityName(scratchName, securityName);
     std::wstring security;
-    HANDLE kept = OpenFileMappingW(FILE_MAP_READ, FALSE, securityName);
-    if (const auto* view = static_cast<const wchar_t*>(MapViewOfFile(kept, FILE_MAP_READ, 0, 0, 0))) {
-        security = view;
-        UnmapViewOfFile(view);
+    for (const wchar_t* name : {static_cast<const wchar_t*>(securityName), scratchName}) {
+        HANDLE kept = OpenFileMappingW(FILE_MAP_READ, FALSE, name);
+        if (const auto* view = static_cast<const wchar_t*>(MapViewOfFile(kept, FILE_MAP_READ, 0, 0, 0))) {
+            security = view;
+            UnmapViewOfFile(view);
+        }
+        if (kept)
+            CloseHandle(kept);
+        if (!security.empty())
+            break;
     }
-    if (kept)
-        CloseHandle(kept);
     return security;
 }
 
+const wchar_t* const administratorsBoundary = L"Glyphix4:S-1-5-32-544";
+const wchar_t* const userSid = L"S-1-5-21-1004336348-1177238915-682003330-1001";
+
+// What a run's objects are kept with: the lock's namespace, the lock in it,
+// and the older versions' mutex.
+std::vector<std::wstring> KeptSecurities(const std::wstring& rootPath)
+{
+    wchar_t namespaceName[700];
+    ScratchNamespaceName(associationNamespaceName, administratorsBoundary, L"", L"", rootPath.c_str(), namespaceName);
+    wchar_t instance[16] = {};
+    HANDLE space = OpenFileMappingW(FILE_MAP_READ, FALSE, namespaceName);
+    if (const auto* view = static_cast<const wchar_t*>(MapViewOfFile(space, FILE_MAP_READ, 0, 0, 0))) {
+        lstrcpynW(instance, view + namespaceInstanceAt, 16);
+        UnmapViewOfFile(view);
+    }
+    if (space)
+        CloseHandle(space);
+    wchar_t lockName[700];
+    ScratchNamespaceName(associationNamespaceName, administratorsBoundary, instance, L"FileAssociations",
+                         rootPath.c_str(), lockName);
+    wchar_t olderName[700];
+    ScratchMutexName(associationMutexName, rootPath.c_str(), olderName);
+    return {KeptSecurity(namespaceName), KeptSecurity(lockName), KeptSecurity(olderName)};
+}
+
 // SYSTEM (an installer's service) and an elevated administrator (a setup,
-// or the dialog) change the types on one machine. On Windows the mutex's
-// security decides whether one can open the mutex that the other made:
-// Wine lets every opener in, and the seam shows Windows' answer.
-TEST_F(UnattendedRunTest, LocalSystemAndAnAdministratorTakeTurnsWhicheverMadeTheMutex)
+// or the dialog) change the types on one machine. On Windows the security
+// of the objects decides whether one can open what the other made: Wine
+// lets every opener in, and the seam shows Windows' answer.
+TEST_F(UnattendedRunTest, LocalSystemAndAnAdministratorTakeTurnsWhicheverMadeTheLock)
 {
     const struct {
         const wchar_t* holder;
         const wchar_t* waiter;
-    } rows[] = {{L"system", L"administrator"}, {L"administrator", L"system"}};
+        bool namespacesMissing;
+    } rows[] = {{L"system", L"administrator", false},
+                {L"administrator", L"system", false},
+                {L"system", L"administrator", true},
+                {L"administrator", L"system", true}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(Utf8(row.holder) + " holds the mutex, " + Utf8(row.waiter) + " waits");
+        SCOPED_TRACE(Utf8(row.holder) + " holds the lock, " + Utf8(row.waiter) + " waits" +
+                     (row.namespacesMissing ? ", without private namespaces" : ""));
         Reset(Entries(state));
         SteeredRun first;
         SeamSteering held;
         held.pauseAt = 1;
         held.account = row.holder;
+        held.namespacesMissing = row.namespacesMissing;
         ASSERT_TRUE(first.Start(RootPath(), L"/RELEASE", held));
         ASSERT_TRUE(first.Paused());
-        // Only the two may wait for it and release it, whoever made it.
-        EXPECT_EQ(L"O:" + std::wstring(row.holder == std::wstring(L"system") ? L"SY" : L"BA") +
-                      L"D:P(A;;0x120001;;;SY)(A;;0x120001;;;BA)",
-                  KeptSecurity(RootPath()));
+        // Only the two may open them, whoever made them.
+        const std::wstring security =
+            L"O:" + std::wstring(row.holder == std::wstring(L"system") ? L"SY" : L"BA") + L"D:P(A;;GA;;;SY)(A;;GA;;;BA)";
+        const std::vector<std::wstring> expected = {row.namespacesMissing ? L"" : security,
+                                                    row.namespacesMissing ? L"" : security, security};
+        EXPECT_EQ(expected, KeptSecurities(RootPath()));
 
         SteeredRun second;
         SeamSteering waiting;
         waiting.account = row.waiter;
+        waiting.namespacesMissing = row.namespacesMissing;
         ASSERT_TRUE(second.Start(RootPath(), L"/ASSOCIATE", waiting));
         ASSERT_TRUE(second.WaitingForTheMutex());
         first.GoOn();
@@ -350,86 +427,171 @@ TEST_F(UnattendedRunTest, LocalSystemAndAnAdministratorTakeTurnsWhicheverMadeThe
     }
 }
 
-// A run of an older version as LocalSystem made the mutex with that
-// account's default security, which grants the Administrators only reading
-// and waiting: an administrator's run asks for no more, and takes its turn.
-TEST_F(UnattendedRunTest, AnAdministratorTakesItsTurnOnTheMutexThatLocalSystemMadeWithItsDefaults)
+// The namespace lives as long as a run has a handle to it: the run that made
+// it is killed while another waits in it, and a third run finds it there
+// and waits for the second. A standard user's object of the older versions'
+// name leaves the namespace's lock the only one.
+TEST_F(UnattendedRunTest, TheLocksNamespaceOutlivesTheRunThatMadeIt)
 {
     Reset(Entries(state));
-    HeldMutex older(RootPath(), L"O:SYD:(A;;GA;;;SY)(A;;GRGX;;;BA)");
-    ASSERT_TRUE(older.IsHeld());
-    SteeredRun run;
+    HeldMutex squatted(RootPath(), (L"O:" + std::wstring(userSid) + L"D:(A;;GA;;;WD)").c_str());
+    ASSERT_TRUE(squatted.IsHeld());
+    SteeredRun maker;
+    SeamSteering held;
+    held.pauseAt = 1;
+    held.account = L"administrator";
+    ASSERT_TRUE(maker.Start(RootPath(), L"/RELEASE", held));
+    ASSERT_TRUE(maker.Paused());
+    SteeredRun second;
+    SeamSteering system;
+    system.account = L"system";
+    system.pauseAt = 1;
+    ASSERT_TRUE(second.Start(RootPath(), L"/ASSOCIATE", system));
+    ASSERT_TRUE(second.WaitingForTheMutex());
+    maker.Kill();
+    maker.Finish();
+    ASSERT_TRUE(second.Paused());
+    SteeredRun third;
     SeamSteering administrator;
     administrator.account = L"administrator";
-    ASSERT_TRUE(run.Start(RootPath(), L"/ASSOCIATE", administrator));
-    ASSERT_TRUE(run.WaitingForTheMutex());
-    older.Release();
-    const SeamedRun end = run.Finish();
-    EXPECT_EQ(0, end.exitCode) << end.output;
-    EXPECT_TRUE(Says(end, "] lock: taken after ")) << end.output;
+    ASSERT_TRUE(third.Start(RootPath(), L"/RELEASE", administrator));
+    ASSERT_TRUE(third.WaitingForTheMutex());
+    second.GoOn();
+    const SeamedRun secondEnd = second.Finish();
+    EXPECT_EQ(0, secondEnd.exitCode) << secondEnd.output;
+    EXPECT_TRUE(Says(secondEnd, "] lock: found abandoned, taken after ")) << secondEnd.output;
+    const SeamedRun thirdEnd = third.Finish();
+    EXPECT_EQ(0, thirdEnd.exitCode) << thirdEnd.output;
+    EXPECT_TRUE(Says(thirdEnd, "] lock: taken after ")) << thirdEnd.output;
+    CheckWhole(Root(), state, Dump());
 }
 
-// A standard user can make a mutex of that name before any run does. The
-// runs never wait for it, which would stop every install and removal for as
-// long as that user holds it, and never share it: they end at once with 1,
-// changing nothing, and say why.
-TEST_F(UnattendedRunTest, AMutexThatAStandardUserMadeIsNeverWaitedFor)
+// A run of an older version as LocalSystem made the older versions' mutex
+// with that account's default security, which grants the Administrators only
+// reading and waiting: an administrator's run asks for no more, and takes
+// its turn after it.
+TEST_F(UnattendedRunTest, AnAdministratorTakesItsTurnOnTheMutexThatLocalSystemMadeWithItsDefaults)
 {
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "without private namespaces" : "with private namespaces");
+        Reset(Entries(state));
+        HeldMutex older(RootPath(), L"O:SYD:(A;;GA;;;SY)(A;;GRGX;;;BA)");
+        ASSERT_TRUE(older.IsHeld());
+        SteeredRun run;
+        SeamSteering administrator;
+        administrator.account = L"administrator";
+        administrator.namespacesMissing = missing;
+        ASSERT_TRUE(run.Start(RootPath(), L"/ASSOCIATE", administrator));
+        ASSERT_TRUE(run.WaitingForTheMutex());
+        older.Release();
+        const SeamedRun end = run.Finish();
+        EXPECT_EQ(0, end.exitCode) << end.output;
+        EXPECT_TRUE(Says(end, "] lock: taken after ")) << end.output;
+    }
+}
+
+// A standard user can make an object of the older versions' name in the
+// Global namespace before any run does, and a private namespace of the
+// lock's name bounded by their own SID, with a mutex of the lock's name in
+// it. Neither holds up a run: the run never waits for them, takes the lock
+// in its own namespace, and does its work. Where the system lacks private
+// namespaces (Wine 8, where every process is the one account), the older
+// versions' mutex is the lock, and one that a user made is refused: the run
+// ends at once with 1, changing nothing, and says why.
+TEST_F(UnattendedRunTest, AStandardUsersObjectOfTheLocksNamesHoldsUpNoRun)
+{
+    const std::wstring userSecurity = L"O:" + std::wstring(userSid) + L"D:(A;;GA;;;" + userSid + L")";
+    const std::wstring userBoundary = L"Glyphix4:" + std::wstring(userSid);
     const struct {
         const char* name;
-        const wchar_t* security;
-        const char* line;
+        std::wstring security;
+        bool event;
+        bool inUserNamespace;
+        const char* lineWithout; // without private namespaces
     } rows[] = {
-        {"open to everyone", L"O:S-1-5-21-1004336348-1177238915-682003330-1001D:(A;;GA;;;WD)",
+        {"the older name open to everyone", L"O:" + std::wstring(userSid) + L"D:(A;;GA;;;WD)", false, false,
          "] lock: made by an untrusted account; nothing was changed\r\n"},
-        {"with the program's own security",
-         L"O:S-1-5-21-1004336348-1177238915-682003330-1001D:P(A;;0x120001;;;SY)(A;;0x120001;;;BA)",
+        {"the older name with the program's own security",
+         L"O:" + std::wstring(userSid) + L"D:P(A;;GA;;;SY)(A;;GA;;;BA)", false, false,
          "] lock: made by an untrusted account; nothing was changed\r\n"},
-        {"shut to the administrators",
-         L"O:S-1-5-21-1004336348-1177238915-682003330-1001D:(A;;GA;;;S-1-5-21-1004336348-1177238915-682003330-"
-         L"1001)",
-         "] lock: cannot be taken (error 5: "},
+        {"the older name shut to the administrators", userSecurity, false, false, "] lock: cannot be taken (error 5: "},
+        {"an event of the older name", userSecurity, true, false, "] lock: cannot be taken (error 6: "},
+        {"the lock's name in a namespace of the user's boundary", userSecurity, false, true, nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Reset(Entries(state));
         const std::string before = Dump();
-        HeldMutex squatted(RootPath(), row.security);
-        ASSERT_TRUE(squatted.IsHeld());
-        for (const wchar_t* account : {L"administrator", L"system"}) {
-            SteeredRun run;
-            SeamSteering steering;
-            steering.account = account;
-            ASSERT_TRUE(run.Start(RootPath(), L"/ASSOCIATE", steering));
-            EXPECT_FALSE(run.WaitingForTheMutex());
-            const SeamedRun end = run.Finish();
-            EXPECT_EQ(exitSomeTypeNotDone, end.exitCode) << end.output;
-            EXPECT_TRUE(Says(end, row.line)) << end.output;
-            EXPECT_TRUE(Says(end, "registry changes: 0")) << end.output;
+        std::unique_ptr<HeldMutex> squatted;
+        if (row.inUserNamespace)
+            squatted = std::make_unique<HeldMutex>(RootPath(), row.security.c_str(), associationNamespaceName,
+                                                   userBoundary.c_str(), L"FileAssociations");
+        else
+            squatted = std::make_unique<HeldMutex>(RootPath(), row.security.c_str(), row.event);
+        ASSERT_TRUE(squatted->IsHeld());
+        for (const bool missing : {false, true}) {
+            if (missing && !row.lineWithout)
+                continue;
+            for (const wchar_t* account : {L"administrator", L"system"}) {
+                SCOPED_TRACE(Utf8(account) + (missing ? ", without private namespaces" : ""));
+                Reset(Entries(state));
+                SteeredRun run;
+                SeamSteering steering;
+                steering.account = account;
+                steering.namespacesMissing = missing;
+                ASSERT_TRUE(run.Start(RootPath(), L"/RELEASE", steering));
+                EXPECT_FALSE(run.WaitingForTheMutex());
+                const SeamedRun end = run.Finish();
+                if (missing) {
+                    EXPECT_EQ(exitSomeTypeNotDone, end.exitCode) << end.output;
+                    EXPECT_TRUE(Says(end, row.lineWithout)) << end.output;
+                    EXPECT_FALSE(Says(end, "passed by")) << end.output;
+                    EXPECT_TRUE(Says(end, "registry changes: 0")) << end.output;
+                    EXPECT_EQ(before, Dump());
+                    continue;
+                }
+                EXPECT_EQ(0, end.exitCode) << end.output;
+                EXPECT_TRUE(Says(end, "] lock: taken at once\r\n")) << end.output;
+                EXPECT_EQ(!row.inUserNamespace,
+                          Says(end, "] lock: " + Utf8(associationMutexName) + " is another program's; passed by\r\n"))
+                    << end.output;
+                CheckWhole(Root(), state, Dump());
+                EXPECT_NE(before, Dump()) << "nothing released";
+            }
         }
-        EXPECT_EQ(before, Dump());
     }
 }
 
-// The program's own security keeps a standard user from holding the mutex
-// that a run made.
-TEST_F(UnattendedRunTest, AStandardUserCannotTakeTheMutexThatARunMade)
+// No standard user can make the lock's namespace, and the namespace's own
+// security keeps one out of the namespace that a run made.
+TEST_F(UnattendedRunTest, AStandardUserCanNeitherMakeNorEnterTheLocksNamespace)
 {
     Reset(Entries(state));
+    SeamSteering user;
+    user.account = L"user";
+    {
+        SteeredRun alone;
+        ASSERT_TRUE(alone.Start(RootPath(), L"/ASSOCIATE", user));
+        const SeamedRun end = alone.Finish();
+        EXPECT_EQ(exitSomeTypeNotDone, end.exitCode) << end.output;
+        EXPECT_TRUE(Says(end, "] lock: cannot be taken (error 5: ")) << end.output;
+    }
     SteeredRun first;
     SeamSteering held;
     held.pauseAt = 1;
     held.account = L"administrator";
     ASSERT_TRUE(first.Start(RootPath(), L"/RELEASE", held));
     ASSERT_TRUE(first.Paused());
-    SteeredRun second;
-    SeamSteering user;
-    user.account = L"user";
-    ASSERT_TRUE(second.Start(RootPath(), L"/ASSOCIATE", user));
-    EXPECT_FALSE(second.WaitingForTheMutex());
-    const SeamedRun secondEnd = second.Finish();
-    EXPECT_EQ(exitSomeTypeNotDone, secondEnd.exitCode) << secondEnd.output;
-    EXPECT_TRUE(Says(secondEnd, "] lock: cannot be taken (error 5: ")) << secondEnd.output;
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "without private namespaces" : "with private namespaces");
+        SteeredRun second;
+        user.namespacesMissing = missing;
+        ASSERT_TRUE(second.Start(RootPath(), L"/ASSOCIATE", user));
+        EXPECT_FALSE(second.WaitingForTheMutex());
+        const SeamedRun secondEnd = second.Finish();
+        EXPECT_EQ(exitSomeTypeNotDone, secondEnd.exitCode) << secondEnd.output;
+        EXPECT_TRUE(Says(secondEnd, "] lock: cannot be taken (error 5: ")) << secondEnd.output;
+    }
     first.GoOn();
     EXPECT_EQ(0, first.Finish().exitCode);
 }

@@ -7,6 +7,8 @@
 // CallbackSeam.cpp); Wine swallows nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/FileAssociation.h"
@@ -79,6 +81,69 @@ TEST_F(DialogFailureTest, AFailureInOkEndsTheProcessWithThreeAndTheNextOkFinishe
         const SeamedRun next = ReleaseEveryTypeInTheDialog(SeamSteering());
         EXPECT_EQ(0, next.exitCode) << next.output;
         EXPECT_EQ(released, Dump()) << "after the next OK";
+    }
+}
+
+// The dialog's first message reaches its handlers through the dialog
+// procedure, before the window procedure's entry has the window: a failure
+// there ends the process with 3 all the same, and nothing is changed.
+TEST_F(DialogFailureTest, AFailureInTheDialogsFirstMessageEndsTheProcessWithThree)
+{
+    Reset(Entries(state));
+    const std::string start = Dump();
+    for (const wchar_t* failure : {L"throw", L"abort", L"fault", L"pure call"}) {
+        SCOPED_TRACE(Utf8(failure));
+        SteeredRun run;
+        SeamSteering failing;
+        failing.failEarly = L"first message";
+        failing.failure = failure;
+        failing.swallowCallbackFaults = true;
+        ASSERT_TRUE(run.Start(RootPath(), L"", failing));
+        const SeamedRun failed = run.Finish();
+        EXPECT_EQ(exitUtilityFailed, failed.exitCode) << failed.output;
+        EXPECT_NE(std::string::npos, failed.output.find("failure seam: in the dialog's first message (0030)"))
+            << failed.output;
+        EXPECT_EQ(std::string::npos, failed.output.find("swallowed")) << failed.output;
+        EXPECT_EQ(start, Dump());
+    }
+}
+
+// A dialog that cannot be made shows nothing and changes nothing, and says
+// so: its run ends with 5, and its log says why, with the system's error as
+// the system gave it (Wine's dialog manager answers a missing window class
+// with 1411, where Windows' CreateWindowEx gives 1407).
+TEST_F(DialogFailureTest, ADialogThatCannotBeMadeEndsWithFiveAndSaysWhy)
+{
+    const struct {
+        const wchar_t* how;
+        const char* seamSaid;
+    } rows[] = {
+        {L"no template", "dialog seam: FindResourceW gave error "},
+        {L"cannot be made", "dialog seam: DialogBoxIndirectParamW gave -1, error "},
+    };
+    Reset(Entries(state));
+    const std::string start = Dump();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(Utf8(row.how));
+        SteeredRun run;
+        SeamSteering unmade;
+        unmade.dialogFailure = row.how;
+        ASSERT_TRUE(run.Start(RootPath(), L"", unmade));
+        const SeamedRun end = run.Finish();
+        EXPECT_EQ(exitDialogNotMade, end.exitCode) << end.output;
+        const size_t said = end.output.find(row.seamSaid);
+        ASSERT_NE(std::string::npos, said) << end.output;
+        const unsigned long error = std::strtoul(end.output.c_str() + said + std::strlen(row.seamSaid), nullptr, 10);
+        EXPECT_NE(0UL, error) << end.output;
+        const std::string line = "] the dialog cannot be made (error " + std::to_string(error) + ": ";
+        const size_t at = end.output.find(line);
+        ASSERT_NE(std::string::npos, at) << end.output;
+        // The system's text follows the code.
+        const size_t close = end.output.find("); nothing was changed\r\n", at);
+        EXPECT_NE(std::string::npos, close) << end.output;
+        EXPECT_GT(close, at + line.size() + 2) << end.output;
+        EXPECT_NE(std::string::npos, end.output.find("] exit code 5\r\n")) << end.output;
+        EXPECT_EQ(start, Dump());
     }
 }
 

@@ -1,7 +1,8 @@
 // The whole utility without its dialog where Windows keeps each file's
 // security: the file security seam answers for the editor's path as Windows
 // would. An editor that another account could replace is associated with
-// no type, and the run says why; releases go on wherever the editor is.
+// no type, and the run says why; nor is it registered as a program that
+// Default apps offers. Releases go on wherever the editor is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -130,6 +131,7 @@ TEST_F(EditorLocationSeamTest, AnEditorThatOtherAccountsCanReplaceIsAssociatedWi
         EXPECT_EQ(1, run.exitCode) << run.output;
         EXPECT_EQ(0, run.changes) << run.output;
         EXPECT_EQ(DumpEntries(start), Dump());
+        EXPECT_EQ(DumpEntries({Key(L"RegisteredApplications")}), DumpSoftware()) << "registered nowhere";
         const std::string line = "editor: \"" + Utf8(EditorFile()) + "\" is not safe from other users: \"" +
                                  row.object + "\" " + row.reason;
         EXPECT_NE(std::string::npos, run.output.find(line)) << run.output;
@@ -153,11 +155,16 @@ TEST_F(EditorLocationSeamTest, ReleasesAreMadeWhereverTheEditorIs)
     EXPECT_EQ(DumpEntries({otherIcon, otherCursor}), Dump());
     EXPECT_EQ(std::string::npos, run.output.find("security asked")) << "a release asks nothing\n" << run.output;
 
-    // Beside a refused association, a release is made all the same.
+    // Beside a refused association, a release is made all the same, and
+    // taken out of the registration, which gains nothing.
     Reset(associated);
+    ResetSoftware(EditorRegistration({&ico, &cur}, productApplicationDescription));
     run = RunWithAnswers(RootPath(), L"/ASSOCIATE:vtl /RELEASE:cur", unsafe);
     EXPECT_EQ(1, run.exitCode) << run.output;
     EXPECT_EQ(DumpEntries(AssociatedOver(ico, otherIcon) + std::vector<RegEntry>{otherCursor}), Dump());
+    EXPECT_EQ(DumpEntries(std::vector<RegEntry>{Key(L"RegisteredApplications")} +
+                          EditorRegistration({&ico}, productApplicationDescription)),
+              DumpSoftware());
 }
 
 } // namespace

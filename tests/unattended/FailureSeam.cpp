@@ -4,7 +4,11 @@
 //   GLYPHASSOC_SEAM_FAIL_EARLY=construction  while the static objects are
 //                                            constructed;
 //   GLYPHASSOC_SEAM_FAIL_EARLY=command line  as the program first reads its
-//                                            command line.
+//                                            command line;
+//   GLYPHASSOC_SEAM_FAIL_EARLY=first message in the dialog's first message,
+//                                            where its default processing
+//                                            first calls the dialog
+//                                            manager's procedure.
 // The seam also says with which error mode the program first read its
 // command line.
 #include "FailureSeam.h"
@@ -28,6 +32,7 @@ wchar_t failEarly[32] = {};
 bool commandLineRead = false;
 
 decltype(&GetCommandLineW) realGetCommandLine = nullptr;
+decltype(&CallWindowProcW) realCallWindowProc = nullptr;
 
 void GiveInvalidParameter()
 {
@@ -54,6 +59,20 @@ LPWSTR WINAPI GetCommandLineSteered()
     return realGetCommandLine();
 }
 
+// The WM_NULL with which the window procedure binds the dialog comes first,
+// through the window procedure's entry; the dialog manager's first message
+// comes next, through the dialog procedure.
+LRESULT WINAPI CallWindowProcFailing(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    static bool failed = false;
+    if (message != WM_NULL && !failed) {
+        failed = true;
+        Say("failure seam: in the dialog's first message (%04x)", message);
+        FailAsSteered();
+    }
+    return realCallWindowProc(procedure, window, message, wParam, lParam);
+}
+
 class FailureSeam {
 public:
     FailureSeam()
@@ -68,6 +87,12 @@ public:
         }
         if (!wcscmp(failEarly, L"construction"))
             FailAsSteered();
+        // The program makes no window before the dialog.
+        if (!wcscmp(failEarly, L"first message") &&
+            !WrapImport("user32.dll", "CallWindowProcW", realCallWindowProc, CallWindowProcFailing)) {
+            Say("failure seam: CallWindowProcW is not called through the import table");
+            ExitProcess(seamNotSetUp);
+        }
     }
 };
 

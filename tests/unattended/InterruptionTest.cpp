@@ -3,7 +3,10 @@
 // type has lost the value it had before the editor, none is broken (its
 // extension names the editor's ProgID only while that key is complete), and
 // the next run with the same request ends exactly where a run that was never
-// cut short ends, with nothing of the cut run left behind.
+// cut short ends, with nothing of the cut run left behind. The same holds for
+// the editor's registration as a program: at no point does it list a type
+// whose ProgID is not whole, or does RegisteredApplications name it while it
+// is not whole, and the next run brings it in step.
 //
 // One run, paused before each of its changes in turn, shows what the
 // registry holds at every point: an end there, which the seam makes right
@@ -57,9 +60,55 @@ const Sequence sequences[] = {
 const int sequenceCount = everyCase ? static_cast<int>(std::size(sequences)) : 3;
 const int stateCount = everyCase ? static_cast<int>(StartStates().size()) : 3;
 
+// What the registry holds at a point: the classes and the rest of Software,
+// where the editor's registration lives.
+struct Point {
+    std::vector<RegEntry> classes;
+    std::vector<RegEntry> software;
+
+    bool operator==(const Point& other) const { return classes == other.classes && software == other.software; }
+};
+
 class InterruptionTest : public RegistrySandbox, public testing::WithParamInterface<std::tuple<int, int>> {
 protected:
-    void CheckWhole(const StartState& state) { ::CheckWhole(Root(), state, Dump()); }
+    void CheckWhole(const StartState& state)
+    {
+        ::CheckWhole(Root(), state, Dump());
+        CheckRegistrationWhole();
+    }
+
+    // Each type the registration lists has its ProgID whole, and
+    // RegisteredApplications names the Capabilities key only while that
+    // holds the editor's name, description and icon.
+    void CheckRegistrationWhole()
+    {
+        for (const ZFileType& type : managedFileTypes) {
+            if (!HoldsExactly(Software(), Sz(L"Glyphix4\\Capabilities\\FileAssociations", type.extension, type.progId)))
+                continue;
+            const std::wstring progId = type.progId;
+            EXPECT_TRUE(HasValue(Root(), (progId + L"\\shell\\open\\command").c_str(), nullptr) &&
+                        HasValue(Root(), (progId + L"\\DefaultIcon").c_str(), nullptr))
+                << Utf8(type.extension) << " is listed without its ProgID:\n" << Dump() << DumpSoftware();
+        }
+        if (HoldsExactly(Software(), Sz(L"RegisteredApplications", L"Glyphix4", L"Software\\Glyphix4\\Capabilities"))) {
+            for (const wchar_t* value : {L"ApplicationName", L"ApplicationDescription", L"ApplicationIcon"}) {
+                EXPECT_TRUE(HasValue(Software(), L"Glyphix4\\Capabilities", value))
+                    << "named without " << Utf8(value) << ":\n" << DumpSoftware();
+            }
+        }
+    }
+
+    static bool HasValue(HKEY root, const wchar_t* key, const wchar_t* value)
+    {
+        return RegGetValueW(root, key, value, RRF_RT_ANY, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    }
+
+    Point Now() const { return {Snapshot(), SoftwareSnapshot()}; }
+    void ResetTo(const Point& point)
+    {
+        Reset(point.classes);
+        LoadEntries(Software(), point.software);
+    }
 };
 
 TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFinishes)
@@ -74,28 +123,33 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
     struct NextRun {
         SeamedRun run;
         std::string after;
+        std::string software;
     };
     Reset(Entries(state));
     const std::string start = Dump();
-    const std::vector<RegEntry> startEntries = Snapshot();
+    const Point startEntries = Now();
     const SeamedRun whole = RunSeamed(RootPath(), sequence.cut);
     ASSERT_EQ(0, whole.exitCode) << whole.output;
     ASSERT_GE(whole.changes, 0) << whole.output;
     CheckWhole(state);
-    const std::vector<RegEntry> wholeEnd = Snapshot();
-    const NextRun wholeRun{whole, Dump()};
+    const Point wholeEnd = Now();
+    const NextRun wholeRun{whole, Dump(), DumpSoftware()};
     ASSERT_EQ(0, RunSeamed(RootPath(), sequence.next).exitCode);
     const std::string end = Dump();
+    const std::string endSoftware = DumpSoftware();
     EXPECT_EQ(std::string::npos, end.find("glyphix4.unfinished")) << end;
+    EXPECT_EQ(std::string::npos, endSoftware.find("glyphix4.unfinished")) << endSoftware;
     const SeamedRun again = RunSeamed(RootPath(), sequence.next);
     EXPECT_EQ(0, again.exitCode) << again.output;
     EXPECT_EQ(end, Dump()) << "after a second run";
+    EXPECT_EQ(endSoftware, DumpSoftware()) << "after a second run";
     NextRun alone = wholeRun;
     if (std::wstring(sequence.cut) != sequence.next) {
         Reset(Entries(state));
         alone.run = RunSeamed(RootPath(), sequence.next);
         ASSERT_EQ(0, alone.run.exitCode) << alone.run.output;
         alone.after = Dump();
+        alone.software = DumpSoftware();
     }
     const std::string& nextAlone = alone.after;
 
@@ -106,16 +160,16 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
     eachChange.pauseAt = 1;
     eachChange.pauseEach = true;
     ASSERT_TRUE(stepped.Start(RootPath(), sequence.cut, eachChange));
-    std::vector<std::vector<RegEntry>> points;
+    std::vector<Point> points;
     while (stepped.Paused()) {
-        points.push_back(Snapshot());
+        points.push_back(Now());
         stepped.GoOn();
     }
     const SeamedRun steppedEnd = stepped.Finish();
     ASSERT_EQ(0, steppedEnd.exitCode) << steppedEnd.output;
     ASSERT_EQ(steppedEnd.changes, static_cast<int>(points.size())) << "pauses\n" << steppedEnd.output;
     ASSERT_EQ(whole.changes, steppedEnd.changes) << steppedEnd.output;
-    EXPECT_TRUE(Snapshot() == wholeEnd) << "the paused run ended elsewhere:\n" << Dump();
+    EXPECT_TRUE(Now() == wholeEnd) << "the paused run ended elsewhere:\n" << Dump() << DumpSoftware();
 
     // A real end, at a point whose change alters the registry, so that an
     // end one change late would show.
@@ -127,8 +181,9 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
         Reset(Entries(state));
         const SeamedRun cut = RunSeamed(RootPath(), sequence.cut, endAt);
         ASSERT_EQ(static_cast<long>(endedAtTheChange), cut.exitCode) << cut.output;
-        EXPECT_EQ(DumpEntries(points[endAt - 1]), Dump()) << "not as the pause there showed";
-        EXPECT_TRUE(Snapshot() == points[endAt - 1]) << "not exactly as the pause there showed";
+        EXPECT_EQ(DumpEntries(points[endAt - 1].classes), Dump()) << "not as the pause there showed";
+        EXPECT_EQ(DumpEntries(points[endAt - 1].software), DumpSoftware()) << "not as the pause there showed";
+        EXPECT_TRUE(Now() == points[endAt - 1]) << "not exactly as the pause there showed";
     }
 
     // The next run from each point; one for each distinct registry.
@@ -141,7 +196,7 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
         SCOPED_TRACE("ended at change " + std::to_string(endAt) + " of " + std::to_string(whole.changes) +
                      (alike == point ? "" : ", which leaves the registry as at change " + std::to_string(alike + 1)) +
                      (asAtTheStart ? ", as at the start" : ""));
-        Reset(points[point]);
+        ResetTo(points[point]);
         CheckWhole(state);
         const std::string afterCut = Dump();
 
@@ -150,6 +205,7 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
             if (!asAtTheStart) {
                 nextRuns[point].run = RunSeamed(RootPath(), sequence.next);
                 nextRuns[point].after = Dump();
+                nextRuns[point].software = DumpSoftware();
             }
         }
         const NextRun& nextRun = asAtTheStart ? alone : nextRuns[alike];
@@ -163,6 +219,8 @@ TEST_P(InterruptionTest, EndedAtEveryChangeNothingIsLostOrBrokenAndTheNextRunFin
                 << Utf8(type.extension) << " after the next run";
         }
         EXPECT_EQ(PartOf(end, nullptr), PartOf(after, nullptr)) << "other keys after the next run";
+        EXPECT_EQ(asAtTheStart ? alone.software : endSoftware, nextRun.software)
+            << "the editor's registration after the next run";
         if (HasFailure())
             return;
     }

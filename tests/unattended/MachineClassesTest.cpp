@@ -1,5 +1,6 @@
 // Where the utility reads and changes the types: only in the machine's
-// classes, HKEY_LOCAL_MACHINE\Software\Classes, which a run opens once. The
+// classes, HKEY_LOCAL_MACHINE\Software\Classes, which a run opens once (and
+// HKEY_LOCAL_MACHINE\Software once, for the editor's registration). The
 // seamed copy of the whole program counts its registry calls by the
 // predefined key they name (RegistryRootSeam.cpp): none may name
 // HKEY_CLASSES_ROOT, which on Windows merges the classes of the user who runs
@@ -65,7 +66,8 @@ TEST_F(MachineClassesTest, NoCallNamesTheClassesRootAndEachRunOpensTheMachinesCl
     const std::vector<RegEntry> associated = std::vector<RegEntry>{Moved(otherIcon, L".ico", backupValueName)} +
                                              ProductAssociation(ico) + ProductAssociation(cur) +
                                              ProductAssociation(vtl);
-    const std::string once = "registry roots: HKEY_CLASSES_ROOT 0, HKEY_LOCAL_MACHINE 1";
+    // The classes, and Software for the editor's registration: each once.
+    const std::string once = "registry roots: HKEY_CLASSES_ROOT 0, HKEY_LOCAL_MACHINE 2";
 
     Reset({otherIcon});
     SeamedRun run = RunSeamed(RootPath(), L"/ASSOCIATE");

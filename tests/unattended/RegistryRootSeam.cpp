@@ -28,7 +28,7 @@ void Count(HKEY key)
 
 decltype(&RegCloseKey) realCloseKey = nullptr;
 decltype(&RegCreateKeyExW) realCreateKeyEx = nullptr;
-decltype(&RegDeleteKeyW) realDeleteKey = nullptr;
+decltype(&RegDeleteKeyExW) realDeleteKey = nullptr;
 decltype(&RegDeleteValueW) realDeleteValue = nullptr;
 decltype(&RegEnumKeyExW) realEnumKeyEx = nullptr;
 decltype(&RegOpenKeyExW) realOpenKeyEx = nullptr;
@@ -49,10 +49,10 @@ LSTATUS WINAPI CreateKeyEx(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyC
     return realCreateKeyEx(key, subKey, reserved, keyClass, options, access, security, result, disposition);
 }
 
-LSTATUS WINAPI DeleteKey(HKEY key, LPCWSTR subKey)
+LSTATUS WINAPI DeleteKey(HKEY key, LPCWSTR subKey, REGSAM view, DWORD reserved)
 {
     Count(key);
-    return realDeleteKey(key, subKey);
+    return realDeleteKey(key, subKey, view, reserved);
 }
 
 LSTATUS WINAPI DeleteValue(HKEY key, LPCWSTR name)
@@ -98,7 +98,7 @@ LSTATUS WINAPI SetValueEx(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, co
 const ImportWrapper wrappers[] = {
     Wrapper("RegCloseKey", realCloseKey, CloseKey),
     Wrapper("RegCreateKeyExW", realCreateKeyEx, CreateKeyEx),
-    Wrapper("RegDeleteKeyW", realDeleteKey, DeleteKey),
+    Wrapper("RegDeleteKeyExW", realDeleteKey, DeleteKey),
     Wrapper("RegDeleteValueW", realDeleteValue, DeleteValue),
     Wrapper("RegEnumKeyExW", realEnumKeyEx, EnumKeyEx),
     Wrapper("RegOpenKeyExW", realOpenKeyEx, OpenKeyEx),

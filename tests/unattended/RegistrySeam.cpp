@@ -42,7 +42,7 @@ wchar_t root[512] = {};
 decltype(&RegCreateKeyExW) realCreateKeyEx = nullptr;
 decltype(&RegSetValueExW) realSetValueEx = nullptr;
 decltype(&RegDeleteValueW) realDeleteValue = nullptr;
-decltype(&RegDeleteKeyW) realDeleteKey = nullptr;
+decltype(&RegDeleteKeyExW) realDeleteKey = nullptr;
 
 // Sets the event <events><suffix>, which the steering test made.
 void Signal(const wchar_t* suffix)
@@ -100,10 +100,10 @@ LSTATUS WINAPI DeleteValue(HKEY key, LPCWSTR name)
     return realDeleteValue(key, name);
 }
 
-LSTATUS WINAPI DeleteKey(HKEY key, LPCWSTR subKey)
+LSTATUS WINAPI DeleteKey(HKEY key, LPCWSTR subKey, REGSAM view, DWORD reserved)
 {
     Change();
-    return realDeleteKey(key, subKey);
+    return realDeleteKey(key, subKey, view, reserved);
 }
 
 [[noreturn]] void Refuse(const char* why)
@@ -133,7 +133,7 @@ public:
         if (!WrapImport("advapi32.dll", "RegCreateKeyExW", realCreateKeyEx, CreateKeyEx) ||
             !WrapImport("advapi32.dll", "RegSetValueExW", realSetValueEx, SetValueEx) ||
             !WrapImport("advapi32.dll", "RegDeleteValueW", realDeleteValue, DeleteValue) ||
-            !WrapImport("advapi32.dll", "RegDeleteKeyW", realDeleteKey, DeleteKey))
+            !WrapImport("advapi32.dll", "RegDeleteKeyExW", realDeleteKey, DeleteKey))
             Refuse("a registry function is not called through the import table");
         if (!SeamTheMutex(root, static_cast<DWORD>(Number(L"GLYPHASSOC_SEAM_LOCK_WAIT")), Signal))
             Refuse("the mutex's functions are not called through the import table, or the account is unknown");
@@ -142,7 +142,9 @@ public:
     ~RegistrySeam()
     {
         Say("error mode: %u", GetErrorMode());
-        Say("lock: %ls, taken %s", SeamedLockName(), SeamedLockTaken());
+        Say("lock: %ls, taken %s", SeamedLockName(0), SeamedLockTaken(0));
+        if (SeamedLockName(1))
+            Say("older mutex: %ls, taken %s", SeamedLockName(1), SeamedLockTaken(1));
         Say("registry changes: %d", changes);
     }
 

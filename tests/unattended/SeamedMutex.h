@@ -30,3 +30,22 @@ inline void MutexSecurityName(const wchar_t* scratchName, wchar_t (&securityName
     _snwprintf(securityName, 719, L"%ls.security", scratchName);
     securityName[719] = L'\0';
 }
+
+// A private namespace of runs on one scratch key, and each object in it: the
+// seam keeps the namespace as named memory that lives as long as a handle
+// to it, holding its security as a mutex's is kept (above), and names it by
+// its alias and its boundary (the boundary's name and SIDs,
+// "Glyphix4:S-1-5-32-544"), which together tell one namespace from another.
+// An object in it is named by the namespace's and by which namespace of that
+// name it is (instance, kept in its memory at namespaceInstanceAt): objects
+// of one that is gone are not found through one made anew.
+constexpr DWORD namespaceInstanceAt = mutexSecurityChars - 16;
+
+inline void ScratchNamespaceName(const wchar_t* alias, const wchar_t* boundary, const wchar_t* instance,
+                                 const wchar_t* object, const wchar_t* root, wchar_t (&scratchName)[700])
+{
+    wchar_t name[600];
+    _snwprintf(name, 599, L"Global\\namespace %ls@%ls#%ls\\%ls", alias, boundary, instance, object);
+    name[599] = L'\0';
+    ScratchMutexName(name, root, scratchName);
+}

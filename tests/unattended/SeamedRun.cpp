@@ -24,8 +24,10 @@ void SetSteering(const std::wstring& rootPath, const SeamSteering& steering, con
     SetNumber(L"GLYPHASSOC_SEAM_FAIL_AT", steering.failAt);
     SetNumber(L"GLYPHASSOC_SEAM_LOCK_WAIT", static_cast<long>(steering.lockWaitMs));
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_ACCOUNT", steering.account);
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_NAMESPACES", steering.namespacesMissing ? L"missing" : nullptr);
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_FAILURE", steering.failure);
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_FAIL_EARLY", steering.failEarly);
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_DIALOG", steering.dialogFailure);
     SetNumber(L"GLYPHASSOC_SEAM_SWALLOW_CALLBACK_FAULTS", steering.swallowCallbackFaults ? 1 : 0);
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_EVENTS", events.empty() ? nullptr : events.c_str());
     SetNumber(L"GLYPHASSOC_SEAM_FAIL_ALLOCATION", steering.failAllocation);

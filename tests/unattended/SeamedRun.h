@@ -22,8 +22,11 @@ struct SeamSteering {
     bool pauseEach = false; // and at every change after it
     int failAt = 0;         // fails there as failure says
     const wchar_t* failure = nullptr;
-    // Fails as failure says before the registry: "construction" or "command line".
+    // Fails as failure says before the registry: "construction", "command
+    // line" or "first message" (the dialog's).
     const wchar_t* failEarly = nullptr;
+    // The dialog cannot be made: "no template" or "cannot be made" (see DialogSeam.cpp).
+    const wchar_t* dialogFailure = nullptr;
     // The 32-bit build swallows what leaves the dialog's window procedures, as
     // 64-bit Windows does for a 32-bit program.
     bool swallowCallbackFaults = false;
@@ -32,6 +35,9 @@ struct SeamSteering {
     // Windows enforces it (see MutexSeam.cpp): "system", "administrator" or
     // "user"; null: the security as Wine enforces it.
     const wchar_t* account = nullptr;
+    // The system lacks private namespaces, as Wine 8 does; otherwise the run
+    // has them as Windows does (see MutexSeam.cpp).
+    bool namespacesMissing = false;
     // The allocation that fails, alone or with every one after it (MemorySeam.cpp).
     long failAllocation = 0;
     long failAllocationsFrom = 0;
