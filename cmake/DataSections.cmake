@@ -5,7 +5,10 @@
 # this linker prints it, with both moved into .data, where Microsoft's
 # linker puts such tables too: 1 KB less, and the same initialisers run in
 # the same order. The thread-local template comes first in .data: code that
-# addresses thread-local data does so from the start of its section.
+# addresses thread-local data does so from the start of its section. The
+# unwind tables (.eh_frame, 19 KB in the 32-bit product), read-only like
+# .rdata, go into .rdata, which saves the padding of one more section: the
+# unwinder finds them from the label at their start, wherever they lie.
 #
 # Sets GLYPHASSOC_DATA_SECTIONS_SCRIPT to the script made in the build tree,
 # or leaves it empty where the linker is not GNU ld or its script is not as
@@ -62,6 +65,16 @@ function(glyphassoc_make_data_sections_script)
     # of their own name.
     find_section(.data)
     string(REPLACE "${opening}" "${opening}${tls}\n${crt}\n    KEEP (*(SORT(.CRT$XD*)))\n" script "${script}")
+    # The unwind tables are read-only data too: they go into .rdata, ahead
+    # of the run-time's list of pseudo-relocations, which must end it.
+    take_section(.eh_frame frames)
+    set(relocations "    . = ALIGN(4);\n    __rt_psrelocs_start = .;\n")
+    string(FIND "${script}" "${relocations}" at)
+    if(at EQUAL -1)
+        message(WARNING "The linker's default script has no list of pseudo-relocations in .rdata: the programs link with the default script")
+        return()
+    endif()
+    string(REPLACE "${relocations}" "${frames}\n${relocations}" script "${script}")
     set(file ${CMAKE_BINARY_DIR}/data-sections.x)
     file(WRITE ${file} "${script}")
     set(GLYPHASSOC_DATA_SECTIONS_SCRIPT ${file} PARENT_SCOPE)

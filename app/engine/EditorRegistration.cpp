@@ -79,7 +79,8 @@ ZRegistrationState ReadRegistration()
     return state;
 }
 
-bool UpdateRegistration(const ZListedTypes& listed, const wchar_t* description, ZRegistrationUpdate update)
+bool UpdateRegistration(const ZListedTypes& listed, const wchar_t* description, const ZString& editorPath,
+                        ZRegistrationUpdate update)
 {
     // Every value of the registration, in the order in which they are
     // written: the editor's name, description and icon, an entry for each
@@ -94,7 +95,7 @@ bool UpdateRegistration(const ZListedTypes& listed, const wchar_t* description, 
     };
     constexpr size_t firstEntry = 3;
     constexpr size_t namer = firstEntry + managedTypeCount;
-    const ZString icon = EditorPath() + L",0";
+    const ZString icon = editorPath + L",0";
     Value values[namer + 1] = {{capabilities, L"ApplicationName", L"Glyphix"},
                                {capabilities, L"ApplicationDescription", description},
                                {capabilities, L"ApplicationIcon", icon.c_str()}};
@@ -126,9 +127,7 @@ bool UpdateRegistration(const ZListedTypes& listed, const wchar_t* description, 
     // entry or a name that names anything else is another program's, and
     // stays, as does each key that holds anything of others'.
     bool marked = false;
-    const auto mark = [&marked] {
-        return marked || (marked = Write(vendorKey, unfinishedValueName, L"registration"));
-    };
+    const auto mark = [&marked] { return marked || (marked = Write(vendorKey, unfinishedValueName, L"registration")); };
     const auto wanted = [&](size_t j) { return keep && (j < firstEntry || j == namer || listed[j - firstEntry]); };
     for (size_t j = namer + 1; j-- > 0;) {
         const bool present = j < firstEntry ? held[j] != Held::missing : held[j] == Held::ours;

@@ -38,9 +38,9 @@ ZRegistrationState ReadRegistration();
 
 // How far an update of the registration may go.
 enum class ZRegistrationUpdate {
-    unlist,    // only takes types out of it: before their ProgIDs go
-    takeAway,  // also takes it away whole when it lists none: a run that registers nothing
-    write      // also writes it, and lists the types: after their ProgIDs are whole
+    unlist,   // only takes types out of it: before their ProgIDs go
+    takeAway, // also takes it away whole when it lists none: a run that registers nothing
+    write     // also writes it, and lists the types: after their ProgIDs are whole
 };
 
 // Makes the registration list exactly the types of listed, as far as update
@@ -50,8 +50,10 @@ enum class ZRegistrationUpdate {
 // before releasing it. A value under RegisteredApplications of that name
 // that names another key is another program's registration: then nothing is
 // changed. True when the registration ends as asked; every step that fails
-// stops it, leaving the mark for the next run.
-bool UpdateRegistration(const ZListedTypes& listed, const wchar_t* description, ZRegistrationUpdate update);
+// stops it, leaving the mark for the next run. The icon names the editor at
+// editorPath, the path that its location's check judged.
+bool UpdateRegistration(const ZListedTypes& listed, const wchar_t* description, const ZString& editorPath,
+                        ZRegistrationUpdate update);
 
 // The registration as one line of the log: ".ico .cur", "none", with
 // " (unfinished)", or "another program's".

@@ -177,9 +177,9 @@ bool RemoveOpenWithEntry(const wchar_t* extension, const wchar_t* progId)
 
 // Description, icon and open command. Each write replaces one value whole, so
 // a key that was complete stays complete while it is rewritten.
-bool WriteProgIdKey(const wchar_t* progId, const wchar_t* description, int iconIndex)
+bool WriteProgIdKey(const wchar_t* progId, const wchar_t* description, int iconIndex, const wchar_t* judgedPath)
 {
-    const ZString editorPath = EditorPath();
+    const ZString editorPath = judgedPath && *judgedPath ? ZString(judgedPath) : EditorPath();
     const ZString progIdKey(progId);
     ZString icon(L"%1");
     if (iconIndex != fileIsItsOwnIcon)
@@ -195,12 +195,13 @@ bool WriteProgIdKey(const wchar_t* progId, const wchar_t* description, int iconI
 // the ProgID's key is complete before the extension names it, and the value
 // there now is replaced only once it is safely kept, type and bytes, whatever
 // it holds (an empty string included).
-bool Associate(const wchar_t* extension, const wchar_t* description, int iconIndex, const wchar_t* progId)
+bool Associate(const wchar_t* extension, const wchar_t* description, int iconIndex, const wchar_t* progId,
+               const wchar_t* editorPath)
 {
     const StoredValue current = ReadStoredValue(extension, nullptr);
     if (current.state == ValueState::tooLarge || current.state == ValueState::unreadable)
         return false;
-    if (!MarkUnfinished(extension, associationMark) || !WriteProgIdKey(progId, description, iconIndex))
+    if (!MarkUnfinished(extension, associationMark) || !WriteProgIdKey(progId, description, iconIndex, editorPath))
         return false;
     if (current.state == ValueState::read && !current.Names(progId) &&
         !WriteRegValue(MachineClasses(), extension, backupValueName, current.raw))
@@ -302,13 +303,13 @@ bool IsFileAssociated(const wchar_t* extension, const wchar_t* progId)
 }
 
 bool SetFileAssociation(const wchar_t* extension, bool associate, const wchar_t* description, int iconIndex,
-                        const wchar_t* progId)
+                        const wchar_t* progId, const wchar_t* editorPath)
 {
     // An empty name would address the classes key itself. Without that key
     // nothing is changed, and GetLastError tells why it could not be opened.
     if (!extension || !*extension || !progId || !*progId || !MachineClasses())
         return false;
-    return associate ? Associate(extension, description, iconIndex, progId) : Release(extension, progId);
+    return associate ? Associate(extension, description, iconIndex, progId, editorPath) : Release(extension, progId);
 }
 
 ZString OpenCommandFor(const ZString& editorPath)

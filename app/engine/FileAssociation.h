@@ -40,9 +40,10 @@ bool IsFileAssociated(const wchar_t* extension, const wchar_t* progId);
 // True when the type ends as asked, with nothing of the change left
 // unfinished: associated, the extension names progId, whose key is complete;
 // released, the extension does not name progId. The shell is not told; the
-// caller does that once after a batch.
+// caller does that once after a batch. The association names the editor by
+// editorPath, EditorPath() when it is null or empty.
 bool SetFileAssociation(const wchar_t* extension, bool associate, const wchar_t* description, int iconIndex,
-                        const wchar_t* progId);
+                        const wchar_t* progId, const wchar_t* editorPath = nullptr);
 
 // The shell command that opens "%1" with the program at editorPath.
 ZString OpenCommandFor(const ZString& editorPath);

@@ -48,18 +48,73 @@ void WriteUtf8(HANDLE handle, const char* bytes, int count)
 
 } // namespace
 
+// The log is written with the run's rights, often SYSTEM's, at a path where
+// another account may have put a name first: a link, another name of a file
+// of its own, a pipe. So the file is opened as itself (a reparse point is
+// not followed; a pipe's server may only identify the writer, not act as
+// it), made only where no name stands (CREATE_NEW makes nothing at a
+// dangling link's target, where OPEN_ALWAYS would), and used only when it is
+// a disk file with one name whose final path is the path itself. Wine
+// follows a Unix symbolic link all the same, without calling it a reparse
+// point: its final path names the target.
+const char* ZRunLog::Open(const wchar_t* path)
+{
+    constexpr DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    constexpr DWORD flags =
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION;
+    // Another run may make the file between the two opens: then it is opened.
+    bool made = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        made = attempt == 1;
+        file = CreateFileW(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, sharing, nullptr,
+                           made ? CREATE_NEW : OPEN_EXISTING, flags, nullptr);
+        const DWORD error = GetLastError();
+        if (IsOpen(file) || (error != ERROR_FILE_NOT_FOUND && error != ERROR_FILE_EXISTS))
+            break;
+    }
+    if (!IsOpen(file))
+        return "cannot be opened (error ";
+    BY_HANDLE_FILE_INFORMATION information; // read only where it was filled
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information))
+        return "is not a disk file";
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return "is a link";
+    if (information.nNumberOfLinks > 1)
+        return "has more than one name";
+    // The path made whole, as the final path "\\?\C:\..." is. A short name, a
+    // share (its final path "\\?\UNC\server\share\...") and a mapped drive
+    // differ, and are refused with the links.
+    wchar_t opened[MAX_PATH];
+    wchar_t resolved[MAX_PATH + 8];
+    const DWORD length = GetFullPathNameW(path, MAX_PATH, opened, nullptr);
+    const DWORD resolvedLength =
+        GetFinalPathNameByHandleW(file, resolved, MAX_PATH + 8, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (!length || length >= MAX_PATH || resolvedLength < 8 || resolvedLength >= MAX_PATH + 8 ||
+        CompareStringOrdinal(opened, -1, resolved + 4, -1, TRUE) != CSTR_EQUAL)
+        return "leads elsewhere";
+    // A new file starts with the byte order mark, by which Windows' own
+    // tools tell UTF-8 from the ANSI code page.
+    if (made)
+        WriteUtf8(file, "\xEF\xBB\xBF", 3);
+    return nullptr;
+}
+
 ZRunLog::ZRunLog(const wchar_t* path) : output(GetStdHandle(STD_OUTPUT_HANDLE))
 {
     if (!path)
         return;
     // Appended, each line with one write: lines of runs that share the file
     // never break into each other.
-    file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    // A new file starts with the byte order mark, by which Windows' own
-    // tools tell UTF-8 from the ANSI code page.
-    if (IsOpen(file) && GetLastError() != ERROR_ALREADY_EXISTS)
-        WriteUtf8(file, "\xEF\xBB\xBF", 3);
+    const char* refused = Open(path);
+    if (!refused)
+        return;
+    const ZErrorText error(GetLastError());
+    const bool opened = IsOpen(file);
+    // INVALID_HANDLE_VALUE is the process's pseudo handle, which closing leaves.
+    CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
+    // Said where the run is watched: on standard output.
+    Line("log: \"%ls\" %hs%ls%hs; it is not used", path, refused, opened ? L"" : error.text, opened ? "" : ")");
 }
 
 ZRunLog::~ZRunLog()

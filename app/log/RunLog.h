@@ -11,6 +11,9 @@
 class ZRunLog {
 public:
     // Opens the file at path (none when null), and takes standard output.
+    // A file that cannot be opened, or that is not only this path's disk
+    // file (a link, a hard-linked file, a pipe), is not used, and standard
+    // output says why.
     explicit ZRunLog(const wchar_t* path);
     ~ZRunLog();
     ZRunLog(const ZRunLog&) = delete;
@@ -25,6 +28,9 @@ public:
     void Line(const char* format, ...);
 
 private:
+    // Opens the file at path for the log; why it is not used, or null.
+    const char* Open(const wchar_t* path);
+
     HANDLE file = INVALID_HANDLE_VALUE;
     HANDLE output = nullptr;
 };

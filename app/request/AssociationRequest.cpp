@@ -2,13 +2,13 @@
 
 #include <shlobj.h>
 
-#include "safety/AssociationLock.h"
-#include "safety/EditorLocation.h"
+#include "ZString.h"
 #include "engine/EditorRegistration.h"
 #include "engine/FileAssociation.h"
 #include "engine/MachineClasses.h"
 #include "resource.h"
-#include "ZString.h"
+#include "safety/AssociationLock.h"
+#include "safety/EditorLocation.h"
 
 namespace {
 
@@ -77,14 +77,11 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
     }
     // Checked once for the run; a release never names the editor, so it is
     // done wherever the editor is.
-    bool editorSafe = true;
-    if (AssociatesAny(request)) {
-        const ZEditorLocation location = CheckEditorLocation(EditorPath());
-        editorSafe = location.safe;
-        if (!editorSafe)
-            log.Line("editor: \"%ls\" is not safe from other users: \"%ls\" %ls; no type is associated",
-                     EditorPath().c_str(), location.object.c_str(), location.reason.c_str());
-    }
+    const ZEditorLocation location = AssociatesAny(request) ? CheckEditorLocation(EditorPath()) : ZEditorLocation();
+    const bool editorSafe = location.safe;
+    if (!editorSafe)
+        log.Line("editor: \"%ls\" is not safe from other users: \"%ls\" %ls; no type is associated",
+                 EditorPath().c_str(), location.object.c_str(), location.reason.c_str());
     if (editorNotSafe)
         *editorNotSafe = !editorSafe;
     // What each type holds is read and changed by one run at a time; a run
@@ -101,7 +98,8 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
     ZListedTypes staying = AssociatedTypes();
     for (size_t i = 0; i < managedTypeCount; ++i)
         staying[i] = staying[i] && request.changes[i] != ZTypeChange::release;
-    bool registered = UpdateRegistration(staying, applicationDescription.c_str(), ZRegistrationUpdate::unlist);
+    bool registered =
+        UpdateRegistration(staying, applicationDescription.c_str(), location.path, ZRegistrationUpdate::unlist);
     DWORD registrationError = GetLastError();
     // A type that the registration could not let go of keeps its ProgID.
     const ZRegistrationState unlisted = ReadRegistration();
@@ -114,8 +112,8 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         const bool associate = request.changes[i] == ZTypeChange::associate;
         const ZString before = StateOf(type);
         const bool refused = associate ? !editorSafe : unlisted.listed[i];
-        const bool done = !refused && SetFileAssociation(type.extension, associate, description.c_str(),
-                                                         type.iconIndex, type.progId);
+        const bool done = !refused && SetFileAssociation(type.extension, associate, description.c_str(), type.iconIndex,
+                                                         type.progId, location.path.c_str());
         const DWORD error = GetLastError();
         const ZString after = StateOf(type);
         // What was done, as its lead, middle and tail: a failure with its
@@ -145,7 +143,7 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
     }
     const ZRegistrationUpdate update =
         editorSafe && AssociatesAny(request) ? ZRegistrationUpdate::write : ZRegistrationUpdate::takeAway;
-    if (!UpdateRegistration(AssociatedTypes(), applicationDescription.c_str(), update)) {
+    if (!UpdateRegistration(AssociatedTypes(), applicationDescription.c_str(), location.path, update)) {
         registered = false;
         registrationError = GetLastError();
     }

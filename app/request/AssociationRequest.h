@@ -32,5 +32,6 @@ struct ZAssociationRequest {
 // A request that associates a type first checks, once, that no account but
 // the trusted ones can replace the editor (EditorLocation.h); where one can,
 // no type is associated, the log says why, and editorNotSafe (when given)
-// is set. Releases are made all the same.
+// is set. Releases are made all the same. An association names the editor
+// by the path that was judged.
 bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, bool* editorNotSafe = nullptr);

@@ -40,6 +40,7 @@ bool IsTrusted(PSID sid)
 // count only where the editor is.
 constexpr DWORD replacingRights = DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_ALL | FILE_DELETE_CHILD;
 constexpr DWORD writingRights = FILE_WRITE_DATA | FILE_APPEND_DATA | GENERIC_WRITE; // on a folder: add a file, a folder
+constexpr DWORD relinkingRights = FILE_WRITE_DATA | FILE_WRITE_ATTRIBUTES | GENERIC_WRITE;
 
 // Whether Windows keeps each file's own security. Wine makes it up from the
 // Unix permissions, with the prefix's one account as every object's owner;
@@ -111,7 +112,11 @@ ZObjectJudgement JudgeObjectSecurity(PSID owner, const ACL* dacl, ZPathPart part
         judgement.exposure = ZExposure::noDacl;
         return judgement;
     }
-    const DWORD counted = part == ZPathPart::folderAbove ? replacingRights : replacingRights | writingRights;
+    DWORD counted = replacingRights;
+    if (part == ZPathPart::link)
+        counted |= relinkingRights;
+    else if (part != ZPathPart::folderAbove)
+        counted |= writingRights;
     const BYTE* at = reinterpret_cast<const BYTE*>(dacl + 1);
     for (WORD i = 0; i < dacl->AceCount; ++i) {
         const auto* ace = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(at);
@@ -144,39 +149,56 @@ ZObjectJudgement JudgeObjectSecurity(PSID owner, const ACL* dacl, ZPathPart part
     return judgement;
 }
 
-ZEditorLocation CheckEditorLocation(const ZString& editorPath)
+namespace {
+
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Judges the object at path, opened as itself; false when it is open to
+// other accounts or cannot be read, and location.reason then says why.
+bool JudgeObject(const wchar_t* path, ZPathPart part, ZEditorLocation& location)
 {
-    ZEditorLocation location;
-    if (!FileSecurityIsKept())
-        return location;
-    // The path is cut in place, one object at a time, up to its root.
-    ZString buffer(editorPath);
+    const HANDLE object = CreateFileW(path, READ_CONTROL | FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    FILE_ATTRIBUTE_TAG_INFO attributes = {};
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD error = ERROR_SUCCESS;
+    if (object == INVALID_HANDLE_VALUE ||
+        !GetFileInformationByHandleEx(object, FileAttributeTagInfo, &attributes, sizeof(attributes)))
+        error = GetLastError();
+    else
+        error = GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                &owner, nullptr, &dacl, nullptr, &descriptor);
+    // INVALID_HANDLE_VALUE is the process's pseudo handle, which closing leaves.
+    CloseHandle(object);
+    if (error != ERROR_SUCCESS) {
+        location.reason.Format(L"cannot be read (error %ls)", ZErrorText(error).text);
+    } else {
+        // Other reparse points (a deduplicated file, say) hold the object's
+        // own data, and lead nowhere else.
+        const bool link = (attributes.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                          IsReparseTagNameSurrogate(attributes.ReparseTag);
+        const ZObjectJudgement judgement = JudgeObjectSecurity(owner, dacl, link ? ZPathPart::link : part);
+        if (judgement.exposure != ZExposure::none)
+            location.reason = ReasonFor(judgement);
+    }
+    LocalFree(descriptor);
+    return location.reason.IsEmpty();
+}
+
+// Judges fullPath's objects from the file up to its root, cutting it in
+// place; false at the first that is not safe, which location then names.
+bool JudgePath(const ZString& fullPath, ZEditorLocation& location)
+{
+    ZString buffer(fullPath);
     wchar_t* path = buffer.GetWriteBuffer(0);
     const int root = RootLength(path);
-    int length = editorPath.GetLength();
+    int length = fullPath.GetLength();
     ZPathPart part = ZPathPart::editorFile;
-    for (;;) {
-        PSID owner = nullptr;
-        PACL dacl = nullptr;
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        const DWORD error =
-            GetNamedSecurityInfoW(path, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                  &owner, nullptr, &dacl, nullptr, &descriptor);
-        if (error != ERROR_SUCCESS) {
-            location.reason = ZString().Format(L"cannot be read (error %ls)", ZErrorText(error).text);
-        } else {
-            const ZObjectJudgement judgement = JudgeObjectSecurity(owner, dacl, part);
-            if (judgement.exposure != ZExposure::none)
-                location.reason = ReasonFor(judgement);
-        }
-        LocalFree(descriptor);
-        if (!location.reason.IsEmpty()) {
-            location.safe = false;
-            location.object = path;
-            return location;
-        }
+    while (JudgeObject(path, part, location)) {
         if (length <= root)
-            return location;
+            return true;
         int cut = length - 1;
         while (cut > 0 && path[cut] != L'\\')
             --cut;
@@ -184,4 +206,45 @@ ZEditorLocation CheckEditorLocation(const ZString& editorPath)
         path[length] = L'\0';
         part = part == ZPathPart::editorFile ? ZPathPart::editorFolder : ZPathPart::folderAbove;
     }
+    location.object = path;
+    return false;
+}
+
+} // namespace
+
+ZEditorLocation CheckEditorLocation(const ZString& editorPath)
+{
+    // What runs is what the path leads to now; the association stores that,
+    // so that what runs later is what was judged. "\\?\C:\..." names a
+    // drive, "\\?\UNC\server\share\..." a share; a subst drive and a mapped
+    // one lead to what they stand for. A folder opens only with backup
+    // semantics: in the editor's place it cannot be read.
+    ZEditorLocation location;
+    location.object = editorPath;
+    const HANDLE editor =
+        CreateFileW(editorPath.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    wchar_t resolved[MAX_PATH + 4];
+    DWORD length = 0;
+    DWORD error = GetLastError();
+    if (editor != INVALID_HANDLE_VALUE) {
+        // Too long a path gives the length it needs, and no error.
+        length = GetFinalPathNameByHandleW(editor, resolved, MAX_PATH + 4, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        error = length ? ERROR_FILENAME_EXCED_RANGE : GetLastError();
+        CloseHandle(editor);
+    }
+    const wchar_t* path = resolved + 4;
+    wchar_t volume[MAX_PATH + 4];
+    if (length < 7 || length >= MAX_PATH + 4) {
+        location.reason.Format(L"cannot be read (error %ls)", ZErrorText(error).text);
+    } else if (resolved[5] != L':' || !GetVolumePathNameW(path, volume, MAX_PATH + 4) ||
+               GetDriveTypeW(volume) != DRIVE_FIXED) {
+        location.reason = L"is not on a fixed drive";
+    } else if (FileSecurityIsKept() && JudgePath(path, location) &&
+               CompareStringOrdinal(path, -1, editorPath.c_str(), -1, TRUE) != CSTR_EQUAL) {
+        JudgePath(editorPath, location);
+    }
+    location.safe = location.reason.IsEmpty();
+    if (location.safe)
+        location.path = path;
+    return location;
 }

@@ -20,7 +20,11 @@ enum class ZPathPart {
     editorFolder,
     // A folder above: adding to it changes nothing below; taking away or
     // renaming what is in it lets a folder of one's own stand in its place.
-    folderAbove
+    folderAbove,
+    // A link anywhere on the path (a junction, a symbolic link, a volume's
+    // mount point): rewriting it (its data or attributes, FSCTL_SET_REPARSE_POINT)
+    // sends the path elsewhere, as taking it away does.
+    link
 };
 
 // What an object's owner and DACL leave open to other accounts.
@@ -42,11 +46,24 @@ struct ZObjectJudgement {
 // that they close, never the other way.
 ZObjectJudgement JudgeObjectSecurity(PSID owner, const ACL* dacl, ZPathPart part);
 
-// The editor's file and every folder above it up to the root, judged in
-// that order until one is open to other accounts or cannot be read.
+// Where the editor is, judged as Windows will run it. The path is opened and
+// taken as its final path, every link on it resolved: the editor must be a
+// file on a local fixed drive (not a share, a removable or a network drive,
+// whose files other machines write). Then every object on the
+// final path, and where the path itself differs, every object on it too,
+// each opened as itself (a link is not followed), is judged from the file up
+// to the root until one is open to other accounts or cannot be read. A link
+// is judged as itself, with the rights that rewrite it; its target is on the
+// final path. So a link that only the trusted ones can change is accepted
+// when its target, and everything on the way there, is safe too. What runs
+// later passes only through the final path, which the association names;
+// the links on the utility's own path are judged so that an install that
+// another account could send elsewhere is refused. Where Windows keeps no
+// file security (Wine), only the objects' security is left out.
 struct ZEditorLocation {
     bool safe = true;
     ZString object; // the file or folder that is not safe
     ZString reason; // why, as the log says it: "is owned by S-1-5-21-...-1001"
+    ZString path;   // the final path that was judged, without "\\?\"; what the association stores
 };
 ZEditorLocation CheckEditorLocation(const ZString& editorPath);

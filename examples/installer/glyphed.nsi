@@ -42,9 +42,11 @@ Unicode true
 ; The details of a silent install are shown nowhere: what the setup reports
 ; goes to this file as well, and glyphassoc.exe appends its own record of
 ; each run (every type before and after, and the error of a failure) to the
-; file beside it.
-!define SETUP_LOG "$TEMP\Glyphix Editor setup.log"
-!define GLYPHASSOC_LOG "$TEMP\Glyphix Editor glyphassoc.log"
+; file beside it, in the system's folder of logs, which only administrators
+; write: a setup that a deployment tool runs as SYSTEM has %WINDIR%\Temp as
+; $TEMP, where any user may put a link first.
+!define SETUP_LOG "$WINDIR\Logs\Glyphix Editor setup.log"
+!define GLYPHASSOC_LOG "$WINDIR\Logs\Glyphix Editor glyphassoc.log"
 
 Name "${EDITOR}"
 OutFile "${OUTFILE}"

@@ -75,7 +75,7 @@ std::string Judged(const Row& row)
     GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
     GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
     // A descriptor without a DACL and one with a null DACL both reach the
-    // check as a null DACL, as GetNamedSecurityInfoW gives them.
+    // check as a null DACL, as GetSecurityInfo gives them.
     const ZObjectJudgement judgement = JudgeObjectSecurity(owner, present ? dacl : nullptr, row.part);
     std::string open;
     char access[16];
@@ -106,6 +106,7 @@ void JudgeRows(const std::vector<Row>& rows)
 const ZPathPart file = ZPathPart::editorFile;
 const ZPathPart folder = ZPathPart::editorFolder;
 const ZPathPart above = ZPathPart::folderAbove;
+const ZPathPart link = ZPathPart::link;
 
 TEST(EditorLocationTest, AProperInstallIsSafe)
 {
@@ -125,6 +126,9 @@ TEST(EditorLocationTest, AProperInstallIsSafe)
         // Adding to a folder above leaves what is below as it is.
         {"Users may add files and folders above", L"O:BAD:(A;;0x6;;;BU)", above, ""},
         {"generic write for Users above", L"O:BAD:(A;;GW;;;BU)", above, ""},
+        // What is added below a link is added where it leads.
+        {"Users add folders to a link", L"O:BAD:(A;;0x4;;;BU)", link, ""},
+        {"a junction as an administrator makes it in C:\\Program Files", programFolder, link, ""},
     });
 }
 
@@ -149,6 +153,14 @@ TEST(EditorLocationTest, AnObjectThatOtherAccountsMayChangeIsOpen)
         // A null DACL ("D:NO_ACCESS_CONTROL", which Wine's converter reads
         // as an empty one) reaches the check as no DACL does.
         {"no DACL", L"O:BA", above, "no DACL"},
+        // A link is rewritten through its data or its attributes
+        // (FSCTL_SET_REPARSE_POINT), which count nowhere else.
+        {"Users write a link's attributes", L"O:BAD:(A;;0x100;;;BU)", link, "S-1-5-32-545 0x100"},
+        {"Users write a link's data", L"O:BAD:(A;;0x2;;;BU)", link, "S-1-5-32-545 0x2"},
+        {"Users generic write on a link", L"O:BAD:(A;;GW;;;BU)", link, "S-1-5-32-545 0x40000000"},
+        {"a junction that Authenticated Users inherit Modify on from C:\\", toolsOfAnAdministrator, link,
+         "S-1-5-11 0x10102"},
+        {"a standard user's link", L"O:" STANDARD_USER L"D:(A;;FA;;;BA)", link, "owner " STANDARD_USER_A},
     });
 }
 

@@ -227,19 +227,19 @@ public:
         answer = sddl;
         boxes = 0;
         WrapImport("kernel32.dll", "GetProcAddress", realGetProcAddress, OffWine);
-        WrapImport("advapi32.dll", "GetNamedSecurityInfoW", realGetNamedSecurity, Answer);
+        WrapImport("advapi32.dll", "GetSecurityInfo", realGetSecurity, Answer);
         WrapImport("user32.dll", "MessageBoxW", realMessageBox, CountBox);
     }
     ~EditorSecurity()
     {
         ReplaceImport("kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(realGetProcAddress));
-        ReplaceImport("advapi32.dll", "GetNamedSecurityInfoW", reinterpret_cast<void*>(realGetNamedSecurity));
+        ReplaceImport("advapi32.dll", "GetSecurityInfo", reinterpret_cast<void*>(realGetSecurity));
         ReplaceImport("user32.dll", "MessageBoxW", reinterpret_cast<void*>(realMessageBox));
     }
     EditorSecurity(const EditorSecurity&) = delete;
     EditorSecurity& operator=(const EditorSecurity&) = delete;
 
-    bool IsPatched() const { return realGetProcAddress && realGetNamedSecurity && realMessageBox; }
+    bool IsPatched() const { return realGetProcAddress && realGetSecurity && realMessageBox; }
 
     static inline int boxes = 0;
     static inline HWND boxOwner = nullptr;
@@ -252,9 +252,13 @@ private:
             return nullptr;
         return realGetProcAddress(module, name);
     }
-    static DWORD WINAPI Answer(LPCWSTR, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID* owner, PSID*, PACL* dacl, PACL*,
-                               PSECURITY_DESCRIPTOR* descriptor)
+    // Every file the check opens answers; other objects (the association
+    // mutex) keep their own.
+    static DWORD WINAPI Answer(HANDLE object, SE_OBJECT_TYPE type, SECURITY_INFORMATION parts, PSID* owner,
+                               PSID* group, PACL* dacl, PACL* sacl, PSECURITY_DESCRIPTOR* descriptor)
     {
+        if (type != SE_FILE_OBJECT)
+            return realGetSecurity(object, type, parts, owner, group, dacl, sacl, descriptor);
         if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(answer, SDDL_REVISION_1, descriptor, nullptr))
             return GetLastError();
         BOOL present = FALSE;
@@ -273,7 +277,7 @@ private:
 
     static inline const wchar_t* answer = nullptr;
     static inline decltype(&GetProcAddress) realGetProcAddress = nullptr;
-    static inline decltype(&GetNamedSecurityInfoW) realGetNamedSecurity = nullptr;
+    static inline decltype(&GetSecurityInfo) realGetSecurity = nullptr;
     static inline decltype(&MessageBoxW) realMessageBox = nullptr;
 };
 

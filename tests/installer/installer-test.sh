@@ -265,26 +265,20 @@ uninstall() {
 glyphassoc() {
   "$WINE" "$@" </dev/null >/dev/null 2>&1 || fail "glyphassoc.exe ${*:2} ended with exit code $?"
 }
-# The user's temporary folder, where the installers' logs go.
-temp=$("$WINE64" cmd /c echo %TEMP% </dev/null 2>/dev/null | tr -d '\r')
-temp=$("$WINE64" winepath -u "$temp" </dev/null 2>/dev/null | tr -d '\r')
-[[ -d $temp ]] || fail "Wine names no temporary folder"
+# The system's folder of logs, which only administrators write, where the
+# installers' logs go.
+logs=$("$WINE64" cmd /c echo %WINDIR%\\Logs </dev/null 2>/dev/null | tr -d '\r')
+logs=$("$WINE64" winepath -u "$logs" </dev/null 2>/dev/null | tr -d '\r')
+# Windows has it; wine-run makes it where the prefix lacks it.
+[[ -d $logs ]] || fail "the prefix has no %WINDIR%\\Logs, where both examples keep their records"
 # What the NSIS installer reports.
-setup_log="$temp/Glyphix Editor setup.log"
+setup_log="$logs/Glyphix Editor setup.log"
 expect_reported() {
   grep -qF -- "$2" "$setup_log" || fail "$1: the setup log does not say \"$2\": $(cat "$setup_log" 2>/dev/null)"
 }
 # What glyphassoc.exe records of its runs (/LOG); the test empties it before
-# a step whose record it reads. NSIS writes it beside its own log; Windows
-# Installer, whose actions run as LocalSystem, in the system's folder of logs.
-if [[ $kind == nsis ]]; then
-  glyphassoc_log="$temp/Glyphix Editor glyphassoc.log"
-else
-  logs=$("$WINE64" cmd /c echo %WINDIR%\\Logs </dev/null 2>/dev/null | tr -d '\r')
-  glyphassoc_log="$("$WINE64" winepath -u "$logs" </dev/null 2>/dev/null | tr -d '\r')/Glyphix Editor glyphassoc.log"
-  # Windows has it; wine-run makes it where the prefix lacks it.
-  [[ -d ${glyphassoc_log%/*} ]] || fail "the prefix has no $logs, where the package's actions keep their record"
-fi
+# a step whose record it reads. Both examples write it there.
+glyphassoc_log="$logs/Glyphix Editor glyphassoc.log"
 expect_logged() {
   tr -d '\r' <"$glyphassoc_log" 2>/dev/null | grep -E -- "$2" >/dev/null ||
     fail "$1: glyphassoc.exe's log has no line like \"$2\": $(cat "$glyphassoc_log" 2>/dev/null)"

@@ -224,6 +224,7 @@ void ProgramFixture::SetUp()
     ASSERT_TRUE(MakeFolder(folder));
     program = folder + L"glyphassoc.exe";
     ASSERT_TRUE(CopyFileTo(ProgramFolder() + L"glyphassoc.exe", program));
+    ASSERT_TRUE(CopyFileTo(ProgramFolder() + L"glyphed.exe", EditorPath()));
 }
 
 void ProgramFixture::TearDown()
@@ -237,6 +238,7 @@ void ProgramFixture::TearDown()
     RegDeleteTreeW(HKEY_CURRENT_USER, backupRoot);
     RegDeleteKeyW(HKEY_CURRENT_USER, backupRoot);
     DeleteFileW(program.c_str());
+    DeleteFileW(EditorPath().c_str());
     RemoveDirectoryW(folder.c_str());
 }
 

@@ -93,6 +93,18 @@ std::string FileBytes(const std::wstring& path)
     return bytes;
 }
 
+bool WriteBytes(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool wrote = file != INVALID_HANDLE_VALUE &&
+                       WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                       written == bytes.size();
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return wrote;
+}
+
 // The line of ".ico" associated over what it named before; its description,
 // from the product's string table, in UTF-8.
 std::string IconAssociatedOver(const std::string& before)
@@ -159,6 +171,25 @@ protected:
             RemoveDirectoryW(logFolder.c_str());
         }
         ProgramFixture::TearDown();
+    }
+
+    // Runs the request of alone with "/LOG:" path, which is not used: the
+    // run says why first, and then what alone said.
+    void ExpectTheRunAsAlone(const std::wstring& path, const std::string& alone, const std::string& reason)
+    {
+        const std::wstring arguments = L"/ASSOCIATE:ico /RELEASE:cur \"/LOG:" + path + L"\"";
+        std::string output;
+        EXPECT_EQ(0, RunAlone(arguments, &output, ChildOutput::pipe));
+        std::vector<std::string> lines = Lines(output);
+        ASSERT_LE(2u, lines.size()) << output;
+        const std::string notUsed = "log: \"" + Utf8(path) + "\" " + reason;
+        EXPECT_EQ(notUsed, lines.front().substr(0, notUsed.size())) << output;
+        EXPECT_NE(std::string::npos, lines.front().find("; it is not used")) << output;
+        EXPECT_EQ(Started(arguments), lines[1]);
+        lines.erase(lines.begin(), lines.begin() + 2);
+        std::vector<std::string> linesAlone = Lines(alone);
+        linesAlone.erase(linesAlone.begin());
+        EXPECT_EQ(Joined(linesAlone), Joined(lines));
     }
 
     // The option as installers write it, the path quoted.
@@ -278,18 +309,55 @@ TEST_F(RunLogProgramTest, ALogThatCannotBeWrittenChangesNothingOfTheRun)
                                      std::wstring(L"\\\\?\\invalid\\x.log")}) {
         SCOPED_TRACE(Utf8(path));
         Reset({otherIcon, otherCursor});
-        const std::wstring arguments = L"/ASSOCIATE:ico /RELEASE:cur \"/LOG:" + path + L"\"";
-        std::string output;
-        EXPECT_EQ(0, RunAlone(arguments, &output, ChildOutput::pipe));
+        ExpectTheRunAsAlone(path, alone, "cannot be opened (error ");
         EXPECT_EQ(registryAlone, DumpClasses());
-        std::vector<std::string> lines = Lines(output);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(Started(arguments), lines.front());
-        lines.erase(lines.begin());
-        std::vector<std::string> linesAlone = Lines(alone);
-        linesAlone.erase(linesAlone.begin());
-        EXPECT_EQ(Joined(linesAlone), Joined(lines));
     }
+}
+
+// Names that another account could have put where the log is to be: links
+// (Unix symbolic links, made beside the build, which Wine follows without
+// calling them reparse points, but whose final path names the target) and a
+// second name of a file (a hard link, whose count Wine gives). None is
+// written to, none makes a file, and the run goes on as it would without its
+// log, saying why on standard output.
+TEST_F(RunLogProgramTest, ALogPathThatIsALinkOrAFileWithAnotherNameIsNotUsed)
+{
+    const std::wstring links = ProgramFolder() + L"links\\";
+    const std::wstring madeByTheLink = links + L"made-by-the-link.log";
+    DeleteFileW(madeByTheLink.c_str());
+    const std::wstring otherName = logFolder + L"other name.log";
+    const std::string mine = "the file's own line\n";
+    Reset({otherIcon, otherCursor});
+    std::string alone;
+    ASSERT_EQ(0, RunAlone(L"/ASSOCIATE:ico /RELEASE:cur", &alone, ChildOutput::pipe));
+    const std::string registryAlone = DumpClasses();
+    const std::string target = FileBytes(links + L"target.log");
+    ASSERT_EQ("the target's own line\n", target) << "made by the build";
+    struct Row {
+        const char* name;
+        std::wstring path;
+        std::string reason; // on Windows the dangling link is opened as itself, and is a link
+    } rows[] = {
+        {"a link to a file", links + L"file-link.log", "leads elsewhere"},
+        {"a link to a folder on the way", links + L"folder-link\\target.log", "leads elsewhere"},
+        {"a link to nothing", links + L"dangling.log", RunningOnWine() ? "cannot be opened (error 2: " : "is a link"},
+        {"a file with another name", otherName, "has more than one name"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset({otherIcon, otherCursor});
+        DeleteFileW(otherName.c_str());
+        DeleteFileW(logPath.c_str());
+        ASSERT_TRUE(WriteBytes(logPath, mine));
+        ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), logPath.c_str(), nullptr)) << GetLastError();
+        ExpectTheRunAsAlone(row.path, alone, row.reason);
+        EXPECT_EQ(registryAlone, DumpClasses());
+        EXPECT_EQ(target, FileBytes(links + L"target.log"));
+        EXPECT_EQ(target, FileBytes(links + L"folder\\target.log"));
+        EXPECT_EQ(mine, FileBytes(logPath));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(madeByTheLink.c_str())) << "a file made at the target";
+    }
+    DeleteFileW(otherName.c_str());
 }
 
 TEST_F(RunLogProgramTest, TheDialogLogsWhatOkDidOrThatItWasCancelled)

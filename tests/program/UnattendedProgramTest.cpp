@@ -10,6 +10,7 @@
 #include "ChildProcess.h"
 #include "engine/FileAssociation.h"
 #include "ProgramFixture.h"
+#include "TestFiles.h"
 #include "TestPrinters.h"
 
 namespace {
@@ -135,6 +136,35 @@ TEST_F(UnattendedProgramTest, ReleaseOptionsAndBoth)
         {L"/ASSOCIATE:ico,vtl /RELEASE:cur", 0, IconAssociated() + CursorReleased() + VantleAssociated()},
         {L"-release:cur -associate:vtl", 0, IconAsItWas() + CursorReleased() + VantleAssociated()},
     });
+}
+
+// Whether the editor is there needs none of the file security that Wine
+// does not keep: here too an editor that is missing, or is a folder, gets no
+// type, and releases are made all the same.
+TEST_F(UnattendedProgramTest, AnEditorThatIsNotAFileBesideTheUtilityGetsNoType)
+{
+    for (const bool folderInItsPlace : {false, true}) {
+        SCOPED_TRACE(folderInItsPlace ? "glyphed.exe is a folder" : "glyphed.exe is missing");
+        ASSERT_TRUE(DeleteFileW(EditorPath().c_str()));
+        if (folderInItsPlace) {
+            ASSERT_TRUE(CreateDirectoryW(EditorPath().c_str(), nullptr));
+        }
+        Reset(Start());
+        std::string output;
+        EXPECT_EQ(1, RunAlone(L"/ASSOCIATE:ico,vtl /RELEASE:cur", &output));
+        EXPECT_EQ(DumpEntries(IconAsItWas() + CursorReleased()), DumpClasses());
+        // A folder opens only with backup semantics, which the check does not ask for.
+        const std::string refused = folderInItsPlace ? "cannot be read (error 5: " : "cannot be read (error 2: ";
+        EXPECT_NE(std::string::npos, output.find("editor: \"" + Utf8(EditorPath()) + "\" is not safe")) << output;
+        EXPECT_NE(std::string::npos, output.find(refused)) << output;
+        if (folderInItsPlace) {
+            ASSERT_TRUE(RemoveDirectoryW(EditorPath().c_str()));
+        }
+        ASSERT_TRUE(CopyFileTo(ProgramFolder() + L"glyphed.exe", EditorPath()));
+    }
+    Reset(Start());
+    EXPECT_EQ(0, RunAlone(L"/ASSOCIATE:ico")) << "with the editor back";
+    EXPECT_EQ(DumpEntries(IconAssociated() + CursorAssociated()), DumpClasses());
 }
 
 TEST_F(UnattendedProgramTest, ARequestThatCannotBeReadChangesNothingAndEndsWithTwo)

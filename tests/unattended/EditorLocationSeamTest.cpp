@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "AssociationStates.h"
-#include "engine/FileAssociation.h"
 #include "RegistrySandbox.h"
 #include "SeamedRun.h"
 #include "TestFiles.h"
 #include "TestPrinters.h"
+#include "engine/FileAssociation.h"
 
 namespace {
 
@@ -61,8 +61,28 @@ std::wstring FolderAbove()
 // it, and every other folder.
 std::wstring Answers(const std::wstring& file, const std::wstring& folder, const std::wstring& above)
 {
-    return EditorFile() + L"*" + file + L"|" + EditorFolder() + L"*" + folder + L"|" + FolderAbove() + L"*" +
-           above + L"|*" + safeAbove;
+    return EditorFile() + L"*" + file + L"|" + EditorFolder() + L"*" + folder + L"|" + FolderAbove() + L"*" + above +
+           L"|*" + safeAbove;
+}
+
+std::wstring SafeAnswers()
+{
+    return Answers(safeFile, safeFolder, safeAbove);
+}
+
+// The root of the editor's drive, as GetVolumePathNameW gives it.
+std::wstring DriveRoot()
+{
+    return EditorFile().substr(0, 3);
+}
+
+SeamedRun RunSeamedFrom(const std::wstring& folder, const std::wstring& rootPath, const std::wstring& arguments,
+                        const std::wstring& answers)
+{
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_SECURITY", answers.c_str());
+    SeamedRun run = RunSeamed(rootPath, arguments, 0, folder);
+    SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_SECURITY", nullptr);
+    return run;
 }
 
 SeamedRun RunWithAnswers(const std::wstring& rootPath, const std::wstring& arguments, const std::wstring& answers)
@@ -88,8 +108,7 @@ TEST_F(EditorLocationSeamTest, AnEditorOnlyAdministratorsCanChangeIsAssociated)
     Reset({otherIcon});
     const SeamedRun run = RunWithAnswers(RootPath(), L"/ASSOCIATE", Answers(safeFile, safeFolder, safeAbove));
     EXPECT_EQ(0, run.exitCode) << run.output;
-    EXPECT_EQ(DumpEntries(AssociatedOver(ico, otherIcon) + ProductAssociation(cur) + ProductAssociation(vtl)),
-              Dump());
+    EXPECT_EQ(DumpEntries(AssociatedOver(ico, otherIcon) + ProductAssociation(cur) + ProductAssociation(vtl)), Dump());
     // Once for the run, from the file up to the drive's root, each once.
     EXPECT_EQ(1, Count(run.output, "security asked: " + Utf8(EditorFile()) + "\n")) << run.output;
     EXPECT_EQ(1, Count(run.output, "security asked: " + Utf8(EditorFolder()) + "\n")) << run.output;
@@ -100,6 +119,61 @@ TEST_F(EditorLocationSeamTest, AnEditorOnlyAdministratorsCanChangeIsAssociated)
     EXPECT_EQ(std::string::npos, run.output.find("editor:")) << run.output;
 }
 
+// A link is judged as itself: one that only the trusted ones can change, to
+// a place that is safe, is accepted. A reparse point that is no link (the
+// data of a deduplicated file, say) leads nowhere else and is the file itself.
+TEST_F(EditorLocationSeamTest, ALinkThatOnlyAdministratorsCanChangeIsAccepted)
+{
+    const struct {
+        const char* name;
+        std::wstring answers;
+    } rows[] = {
+        {"a junction in the editor's folder's place", SafeAnswers() + L"|" + EditorFolder() + L"*tag=A0000003"},
+        {"a deduplicated editor that Users may set attributes of",
+         Answers(L"O:BAD:(A;;FA;;;BA)(A;;0x100;;;BU)", safeFolder, safeAbove) + L"|" + EditorFile() + L"*tag=80000013"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset({otherIcon});
+        const SeamedRun run = RunWithAnswers(RootPath(), L"/ASSOCIATE:ico", row.answers);
+        EXPECT_EQ(0, run.exitCode) << run.output;
+        EXPECT_EQ(DumpEntries(AssociatedOver(ico, otherIcon)), Dump());
+    }
+}
+
+// The utility started through a link to its folder, a Unix symbolic link
+// made beside the build: Wine follows it without calling it a reparse
+// point, so the seam says that it is a junction, as Windows would. What runs
+// is where the link leads: the association names that final path, judged
+// with every object on it, and the link is judged as itself.
+TEST_F(EditorLocationSeamTest, AnEditorReachedThroughALinkIsNamedByWhereTheLinkLeads)
+{
+    const std::wstring folder = EditorFolder();
+    const std::wstring link = folder.substr(0, folder.rfind(L'\\')) + L"\\bin-link";
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((link + L"\\glyphed.exe").c_str())) << "made by the build";
+    const std::wstring throughTheLink =
+        SafeAnswers() + L"|" + link + L"\\glyphed.exe*" + safeFile + L"|" + link + L"*tag=A0000003|" + link + L"*";
+    Reset({otherIcon});
+    SeamedRun run = RunSeamedFrom(link + L"\\", RootPath(), L"/ASSOCIATE:ico", throughTheLink + safeFolder);
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    EXPECT_EQ(DumpEntries(AssociatedOver(ico, otherIcon)), Dump()) << "names " << Utf8(EditorFile());
+    EXPECT_EQ(DumpEntries(std::vector<RegEntry>{Key(L"RegisteredApplications")} +
+                          EditorRegistration({&ico}, productApplicationDescription, EditorFile())),
+              DumpSoftware())
+        << "the editor's icon names " << Utf8(EditorFile());
+    EXPECT_EQ(1, Count(run.output, "security asked: " + Utf8(link) + "\n")) << run.output;
+    EXPECT_EQ(1, Count(run.output, "security asked: " + Utf8(EditorFile()) + "\n")) << run.output;
+
+    Reset({otherIcon});
+    run = RunSeamedFrom(link + L"\\", RootPath(), L"/ASSOCIATE:ico",
+                        throughTheLink + L"O:BAD:AI(A;OICIID;FA;;;BA)(A;ID;0x1301bf;;;AU)");
+    EXPECT_EQ(1, run.exitCode) << run.output;
+    EXPECT_EQ(DumpEntries({otherIcon}), Dump());
+    EXPECT_NE(std::string::npos, run.output.find("is not safe from other users: \"" + Utf8(link) +
+                                                 "\" lets S-1-5-11 change it (access 0x00010102)"))
+        << run.output;
+}
+
 TEST_F(EditorLocationSeamTest, AnEditorThatOtherAccountsCanReplaceIsAssociatedWithNoType)
 {
     struct Row {
@@ -107,6 +181,7 @@ TEST_F(EditorLocationSeamTest, AnEditorThatOtherAccountsCanReplaceIsAssociatedWi
         std::wstring answers;
         std::string object; // the object the log names
         std::string reason;
+        int securityAsked = 1; // how often the object's security was read
     } rows[] = {
         {"Users may modify the editor's folder", Answers(safeFile, usersModify, safeAbove), Utf8(EditorFolder()),
          "lets S-1-5-32-545 change it (access 0x00010006)"},
@@ -120,8 +195,24 @@ TEST_F(EditorLocationSeamTest, AnEditorThatOtherAccountsCanReplaceIsAssociatedWi
          "is owned by S-1-5-21-1-2-3-1001"},
         {"no DACL on a folder above", Answers(safeFile, safeFolder, L"O:BA"), Utf8(FolderAbove()),
          "has no DACL, so everyone may change it"},
-        {"the editor is missing", Answers(L"error:2", safeFolder, safeAbove), Utf8(EditorFile()),
+        {"the editor's security cannot be read", Answers(L"error:2", safeFolder, safeAbove), Utf8(EditorFile()),
          "cannot be read (error 2: "},
+        // Rewriting a link sends the path elsewhere: on a link, writing its
+        // attributes counts, which on a folder or a file does not.
+        {"a junction on the way that Authenticated Users may rewrite",
+         Answers(safeFile, L"O:BAD:(A;;FA;;;BA)(A;;0x100;;;AU)", safeAbove) + L"|" + EditorFolder() + L"*tag=A0000003",
+         Utf8(EditorFolder()), "lets S-1-5-11 change it (access 0x00000100)"},
+        {"the editor a symbolic link that Users may rewrite",
+         Answers(L"O:BAD:(A;;FA;;;BA)(A;;0x100;;;BU)", safeFolder, safeAbove) + L"|" + EditorFile() + L"*tag=A000000C",
+         Utf8(EditorFile()), "lets S-1-5-32-545 change it (access 0x00000100)"},
+        // Where the final path is not on a fixed drive, nothing's
+        // security is read: another machine keeps or wrote it.
+        {"on a share", SafeAnswers() + L"|" + EditorFile() + L"*final=\\\\?\\UNC\\server\\share\\glyphed.exe",
+         Utf8(EditorFile()), "is not on a fixed drive", 0},
+        {"on a removable drive", SafeAnswers() + L"|" + DriveRoot() + L"*drive=2", Utf8(EditorFile()),
+         "is not on a fixed drive", 0},
+        {"on a network drive", SafeAnswers() + L"|" + DriveRoot() + L"*drive=4", Utf8(EditorFile()),
+         "is not on a fixed drive", 0},
     };
     const std::vector<RegEntry> start = {otherIcon, otherCursor};
     for (const Row& row : rows) {
@@ -132,15 +223,15 @@ TEST_F(EditorLocationSeamTest, AnEditorThatOtherAccountsCanReplaceIsAssociatedWi
         EXPECT_EQ(0, run.changes) << run.output;
         EXPECT_EQ(DumpEntries(start), Dump());
         EXPECT_EQ(DumpEntries({Key(L"RegisteredApplications")}), DumpSoftware()) << "registered nowhere";
-        const std::string line = "editor: \"" + Utf8(EditorFile()) + "\" is not safe from other users: \"" +
-                                 row.object + "\" " + row.reason;
+        const std::string line =
+            "editor: \"" + Utf8(EditorFile()) + "\" is not safe from other users: \"" + row.object + "\" " + row.reason;
         EXPECT_NE(std::string::npos, run.output.find(line)) << run.output;
         EXPECT_NE(std::string::npos, run.output.find("; no type is associated\r\n")) << run.output;
         EXPECT_NE(std::string::npos,
                   run.output.find(".ico: before \"Other.Icon\", not associated (the editor is not safe from "
                                   "other users), after \"Other.Icon\""))
             << run.output;
-        EXPECT_EQ(1, Count(run.output, "security asked: " + row.object + "\n")) << run.output;
+        EXPECT_EQ(row.securityAsked, Count(run.output, "security asked: " + row.object + "\n")) << run.output;
     }
 }
 

@@ -66,17 +66,18 @@ HANDLE MakeEvent(const std::wstring& name)
 
 } // namespace
 
-SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, int endAt)
+SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, int endAt, const std::wstring& folder)
 {
     SeamSteering steering;
     steering.endAt = endAt;
-    return RunSeamed(rootPath, arguments, steering);
+    return RunSeamed(rootPath, arguments, steering, folder);
 }
 
-SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, const SeamSteering& steering)
+SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, const SeamSteering& steering,
+                    const std::wstring& folder)
 {
     SetSteering(rootPath, steering, std::wstring());
-    const std::wstring program = SeamedProgram();
+    const std::wstring program = folder.empty() ? SeamedProgram() : folder + L"helper_seamed_glyphassoc.exe";
     SeamedRun run;
     run.exitCode = RunProgram(program, Quoted(program) + L" " + arguments, &run.output, runTimeoutMs);
     SetSteering(std::wstring(), SeamSteering(), std::wstring());

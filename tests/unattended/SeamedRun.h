@@ -45,9 +45,12 @@ struct SeamSteering {
 
 // Runs the utility with the registry seam, with arguments behind its name, on
 // the scratch key rootPath below HKEY_CURRENT_USER; with endAt > 0 the
-// process ends as it is about to make its endAt-th registry change.
-SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, int endAt = 0);
-SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, const SeamSteering& steering);
+// process ends as it is about to make its endAt-th registry change. The
+// program is started from folder (with its last backslash) when one is given.
+SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, int endAt = 0,
+                    const std::wstring& folder = std::wstring());
+SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, const SeamSteering& steering,
+                    const std::wstring& folder = std::wstring());
 
 // A run with the registry seam that the test watches and steers while it
 // runs: through events of its own it learns when the run has paused, and
