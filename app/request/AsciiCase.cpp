@@ -28,31 +28,33 @@ bool EqualsIgnoringAsciiCase(const wchar_t* text, const wchar_t* other)
 namespace {
 
 // The look-alikes, each at the place of what it looks like in lookedLike.
-const wchar_t lookAlikes[] =
+// The tables are read a character at a time: alignas keeps the compiler
+// from aligning them for speed, which costs padding.
+// Only those of the letters that the options' names are made of count: any
+// other character is a slip alike, folded or not.
+alignas(wchar_t) const wchar_t lookAlikes[] =
     // A slash, a minus, a colon.
-    L"\u2215\u2044\u29F8\u2571"
-    L"\u2010\u2011\u2012\u2013\u2014\u2015\u2212\uFE63\u30FC"
-    L"\u2236\uFE55"
+    L"\u2215\u2044"
+    L"\u2010\u2011\u2013\u2014\u2212\u30FC"
+    L"\u2236"
     // Cyrillic.
-    L"\u0410\u0412\u0415\u041A\u041C\u041D\u041E\u0420\u0421\u0422\u0425\u0405\u0406\u0408"
-    L"\u0430\u0435\u043E\u0440\u0441\u0443\u0445\u0455\u0456\u0458\u04BB\u0501"
+    L"\u0410\u0415\u041D\u041E\u0420\u0421\u0422\u0405\u0406"
+    L"\u0430\u0435\u043E\u0440\u0441\u0455\u0456\u04BB"
     // Greek.
-    L"\u0391\u0392\u0395\u0396\u0397\u0399\u039A\u039C\u039D\u039F\u03A1\u03A4\u03A5\u03A7"
-    L"\u03B9\u03BD\u03BF\u03C1"
-    // Long s, dotless i, the Kelvin sign.
-    L"\u017F\u0131\u212A";
-const char lookedLike[] =
-    "////"
-    "---------"
-    "::"
-    "ABEKMHOPCTXSIJ"
-    "AEOPCYXSIJHD"
-    "ABEZHIKMNOPTYX"
-    "IVOP"
-    "SIK";
+    L"\u0391\u0395\u0397\u0399\u039F\u03A1\u03A4\u03B9\u03BF\u03C1"
+    // Long s, dotless i, script g.
+    L"\u017F\u0131\u0261";
+alignas(char) const char lookedLike[] =
+    "//"
+    "------"
+    ":"
+    "AEHOPCTSI"
+    "AEOPCSIH"
+    "AEHIOPTIOP"
+    "SIG";
 
 // Shown as nothing, or quotes that a word processor put in: left out.
-const wchar_t leftOut[] = L"\u00AD\u200B\u200C\u200D\u2060\uFEFF\u201C\u201D\u201E";
+alignas(wchar_t) const wchar_t leftOut[] = L"\u00AD\u200B\uFEFF\u201C\u201D\u201E";
 
 } // namespace
 

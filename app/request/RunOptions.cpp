@@ -12,7 +12,9 @@ namespace {
 
 // What an option does.
 enum class OptionRole : unsigned char {
-    change, // associates or releases types: alone, every managed one, or ":<types>"
+    // Associates or releases types: alone, every managed one, or ":<types>".
+    associate,
+    release,
     log,    // ":<file>", once
     status, // alone, beside no request
     usage   // alone, behind one prefix or more
@@ -21,19 +23,19 @@ enum class OptionRole : unsigned char {
 struct Option {
     const wchar_t* name; // in upper case, at most longestName letters
     OptionRole role;
-    ZTypeChange change;
 };
 
 // The options of a run without the dialog. A word close to one of these
 // names that is not the option makes the command line unreadable, so a row
-// added here is guarded against slips as these are.
-const Option options[] = {
-    {L"ASSOCIATE", OptionRole::change, ZTypeChange::associate},
-    {L"RELEASE", OptionRole::change, ZTypeChange::release},
-    {L"LOG", OptionRole::log, ZTypeChange::none},
-    {L"STATUS", OptionRole::status, ZTypeChange::none},
-    {L"HELP", OptionRole::usage, ZTypeChange::none},
-    {L"?", OptionRole::usage, ZTypeChange::none},
+// added here is guarded against slips as these are. (alignas: no padding
+// for speed.)
+alignas(Option) const Option options[] = {
+    {L"ASSOCIATE", OptionRole::associate},
+    {L"RELEASE", OptionRole::release},
+    {L"LOG", OptionRole::log},
+    {L"STATUS", OptionRole::status},
+    {L"HELP", OptionRole::usage},
+    {L"?", OptionRole::usage},
 };
 
 constexpr size_t longestName = 15;
@@ -86,22 +88,20 @@ bool IsPrefix(wchar_t character)
 
 // True when at most allowed slips (a character dropped, put in or
 // changed, two neighbours swapped) make text of name.
-bool IsWithinSlips(const wchar_t* text, size_t length, const wchar_t* name, size_t nameLength, size_t allowed)
+bool IsWithinSlips(const wchar_t* text, const wchar_t* name, size_t allowed)
 {
     // Alike beginnings take no slip.
-    while (length && nameLength && *text == *name) {
-        ++text, ++name;
-        --length, --nameLength;
+    while (*text && *text == *name) {
+        ++text;
+        ++name;
     }
-    if (!length || !nameLength)
-        return length + nameLength <= allowed;
+    if (!*text || !*name)
+        return wcslen(text) + wcslen(name) <= allowed;
     if (!allowed--)
         return false;
-    return IsWithinSlips(text + 1, length - 1, name + 1, nameLength - 1, allowed) ||
-           IsWithinSlips(text + 1, length - 1, name, nameLength, allowed) ||
-           IsWithinSlips(text, length, name + 1, nameLength - 1, allowed) ||
-           (length > 1 && nameLength > 1 && text[0] == name[1] && text[1] == name[0] &&
-            IsWithinSlips(text + 2, length - 2, name + 2, nameLength - 2, allowed));
+    return IsWithinSlips(text + 1, name + 1, allowed) || IsWithinSlips(text + 1, name, allowed) ||
+           IsWithinSlips(text, name + 1, allowed) ||
+           (text[1] == name[0] && text[0] == name[1] && IsWithinSlips(text + 2, name + 2, allowed));
 }
 
 // True when word holds a control character or a quote. No file name, path
@@ -122,7 +122,7 @@ bool IsNearMiss(const wchar_t* word)
 {
     // The word compared loosely, as far as its name: behind its prefixes,
     // up to a colon or an equals sign.
-    wchar_t name[longestName + 3];
+    wchar_t name[longestName + 4];
     size_t length = 0;
     size_t prefixes = 0;
     for (; *word; ++word) {
@@ -136,13 +136,15 @@ bool IsNearMiss(const wchar_t* word)
         else if (length < longestName + 3)
             name[length++] = character;
     }
+    name[length] = L'\0';
     for (const Option& option : options) {
         const size_t optionLength = wcslen(option.name);
-        // Two slips in a short name would take in other programs' options
-        // (two from LOG: /L, /LS, /OK, /GO), while a word two slips from a
-        // name of seven letters is a slip of it and nothing else; "?" takes
-        // none, being one sign.
-        const size_t allowed = optionLength >= 7 ? 2 : optionLength >= 3 ? 1 : 0;
+        // One slip for every four letters or so: none for "?", one for LOG,
+        // HELP and STATUS, two for RELEASE and ASSOCIATE. Two slips in a
+        // short name would take in other programs' options (two from LOG:
+        // /L, /LS, /OK, /GO), while a word two slips from a name of seven
+        // letters is a slip of it and nothing else.
+        const size_t allowed = (optionLength + 1) / 4;
         const size_t common = length < optionLength ? length : optionLength;
         const bool begins = memcmp(name, option.name, common * sizeof(wchar_t)) == 0;
         if (prefixes == 0) {
@@ -152,7 +154,7 @@ bool IsNearMiss(const wchar_t* word)
             continue;
         }
         if ((begins && (length >= optionLength || length >= 3)) ||
-            IsWithinSlips(name, length, option.name, optionLength, allowed))
+            IsWithinSlips(name, option.name, allowed))
             return true;
     }
     return false;
@@ -170,15 +172,17 @@ enum class WordRead {
 
 WordRead ReadOption(const Option& option, const wchar_t* rest, ZAssociationRequest& request, const wchar_t*& logPath)
 {
+    const ZTypeChange change = option.role == OptionRole::associate ? ZTypeChange::associate : ZTypeChange::release;
     switch (option.role) {
-    case OptionRole::change:
+    case OptionRole::associate:
+    case OptionRole::release:
         if (*rest == L'\0') {
             bool readable = true;
             for (size_t index = 0; index < managedTypeCount; ++index)
-                readable = Add(request, index, option.change) && readable;
+                readable = Add(request, index, change) && readable;
             return readable ? WordRead::change : WordRead::unreadable;
         }
-        return AddList(request, rest + 1, option.change) ? WordRead::change : WordRead::unreadable;
+        return AddList(request, rest + 1, change) ? WordRead::change : WordRead::unreadable;
     case OptionRole::log:
         if (*rest != L':' || !rest[1] || logPath)
             return WordRead::unreadable;

@@ -36,8 +36,9 @@ enum class ZRunKind {
 // - it holds a control character or a quote, anywhere;
 // - it is the option's name without a prefix, alone or before ":" or "=";
 // - behind one prefix or more, its name (up to ":" or "=") is within one
-//   slip of the option's name, two for names of seven letters or more, none
-//   for "?" (a slip: a character dropped, put in or changed, or two
+//   slip of the option's name for every four letters of it, counting one
+//   more (none for "?", one for LOG to STATUS, two for RELEASE and
+//   ASSOCIATE; a slip: a character dropped, put in or changed, or two
 //   neighbours swapped), begins with the option's name, or is the first
 //   three letters or more of it.
 // Without a request or a near miss the dialog runs, and every other word is

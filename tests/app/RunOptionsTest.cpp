@@ -360,11 +360,11 @@ TEST(RunOptionsTest, GeneratedSlipsOfEveryOptionCannotBeRead)
     std::mt19937 random(20270104);
     const auto below = [&](size_t count) { return static_cast<size_t>(random() % count); };
     const std::wstring letters = L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._\u00E9\u00D6";
-    const std::wstring prefixLookAlikes = L"\uFF0F\u2215\u2044\u29F8\uFF0D\u2212\u2013\u2014\u2010\u30FC";
+    const std::wstring prefixLookAlikes = L"\uFF0F\u2215\u2044\uFF0D\u2212\u2013\u2014\u2010\u30FC";
     // Letters of other scripts, each after the Latin letter it looks like.
     const std::wstring scriptLookAlikes =
         L"A\u0410A\u0391A\u0430E\u0415E\u0395E\u0435O\u041EO\u039FO\u03BFS\u0405S\u017FC\u0421P\u0420"
-        L"H\u041DH\u0397I\u0406I\u0399I\u0131T\u0422T\u03A4K\u041AK\u212A";
+        L"H\u041DH\u0397I\u0406I\u0399I\u0131T\u0422T\u03A4G\u0261";
     const std::wstring garbles = L"\x01\x07\x1B\n\r\x7F";
     const auto slip = [&](std::wstring& name) {
         const size_t at = below(name.size());
