@@ -25,7 +25,6 @@ namespace {
 bool ZxApplication::InitInstance()
 {
     SetAppName(IDS_APP_NAME);
-    const ZCommandLine commandLine(nullptr);
     const ZRunOptions options(GetCommandLineW());
     if (options.Kind() == ZRunKind::usage) {
         PrintUsage();
@@ -36,7 +35,7 @@ bool ZxApplication::InitInstance()
     // options say what to do, nothing is shown, the exit code tells how it
     // went, and the log what was done.
     ZRunLog log(options.LogPath());
-    log.Line("glyphassoc %hs started: %ls", GLYPHASSOC_VERSION_TEXT, commandLine.GetText().c_str());
+    log.Line("glyphassoc %hs started: %ls", GLYPHASSOC_VERSION_TEXT, SkipProgramName(GetCommandLineW()));
     switch (options.Kind()) {
     case ZRunKind::request:
         runExitCode = ApplyAssociationRequest(options.Request(), log) ? exitEveryTypeDone : exitSomeTypeNotDone;
@@ -45,7 +44,10 @@ bool ZxApplication::InitInstance()
         LogStatus(log);
         break;
     case ZRunKind::unreadable:
-        log.Line("cannot read the command line at \"%ls\"; nothing was changed", options.Fault());
+        if (options.Fault())
+            log.Line("cannot read the command line at \"%ls\"; nothing was changed", options.Fault());
+        else
+            log.Line("cannot read the command line (no memory); nothing was changed");
         runExitCode = exitRequestUnreadable;
         break;
     case ZRunKind::usage: // written above
@@ -58,8 +60,10 @@ bool ZxApplication::InitInstance()
         }
         // Whatever the user does, the dialog reports nothing and the utility
         // ends with 0. One that cannot be made (no template: the last error
-        // is still the resource's) returns neither OK nor Cancel.
-        ZMainDlg dialog(ParentWindowFromOptions(commandLine), IDD_MAIN, log);
+        // is still the resource's) returns neither OK nor Cancel. Only the
+        // dialog reads the framework's parse (for its owner): a request needs
+        // no memory to read its command line but the split's.
+        ZMainDlg dialog(ParentWindowFromOptions(ZCommandLine(nullptr)), IDD_MAIN, log);
         const INT_PTR result = dialog.DoModal(0);
         if (result == IDCANCEL) {
             log.Line("the dialog: cancelled");

@@ -16,8 +16,8 @@ const wchar_t* SkipSpace(const wchar_t* position)
     return position;
 }
 
-// The text behind the program name and the white space after it. A line
-// that begins with white space has no program name to remove.
+} // namespace
+
 const wchar_t* SkipProgramName(const wchar_t* line)
 {
     const wchar_t* position = line;
@@ -33,8 +33,6 @@ const wchar_t* SkipProgramName(const wchar_t* line)
     }
     return SkipSpace(position);
 }
-
-} // namespace
 
 bool IsSpaceChar(unsigned int character)
 {

@@ -32,5 +32,10 @@ private:
     std::vector<ZString> arguments;
 };
 
+// The text of line behind the program name and the white space after it,
+// which ZCommandLine (null) parses. A line that begins with white space has
+// no program name to remove.
+const wchar_t* SkipProgramName(const wchar_t* line);
+
 // U+0009 to U+000D and the blank.
 bool IsSpaceChar(unsigned int character);

@@ -20,18 +20,29 @@ enum class ZRunKind {
 // The options of a run without the dialog begin with "/" or "-", their words
 // in any case: "ASSOCIATE" and "RELEASE" for every managed type, or with
 // ":<types>" for the extensions listed (separated by commas, with or without
-// the dot); "LOG:<file>"; "STATUS"; "?" (or "HELP") for the usage. Options
-// add up; a type named twice alike counts once. "STATUS" stands beside no
-// request.
+// the dot); "LOG:<file>"; "STATUS"; "?" (or "HELP") for the usage, also
+// behind two prefixes ("--help"). Options add up; a type named twice alike
+// counts once. "STATUS" stands beside no request.
 //
-// The request is read strictly: beside "ASSOCIATE", "RELEASE" or "STATUS" every word
-// must be one of the program's options ("HWND:<handle>", the dialog's, is
-// one, and is ignored). A word that names one of those options wrongly
-// (misspelt, without its prefix, "=" for ":", an empty list or item, a type
-// that is not managed, a type named both to associate and to release, a
-// second "LOG") makes the command line unreadable even where no request
-// stands beside it. Without such an option the dialog runs, and every other
-// word is left to it: it reads "HWND:" and ignores the rest.
+// The request is read strictly: beside "ASSOCIATE", "RELEASE" or "STATUS"
+// every word must be one of the program's options ("HWND:<handle>", the
+// dialog's, is one, and is ignored). A word that is none of the options but is close to
+// one is a near miss, and makes the command line unreadable even where no
+// request stands beside it; so is an option with a wrong value (an empty
+// list or item, a type that is not managed, a type named both to associate
+// and to release, a second "LOG"). A word is close to an option when,
+// compared loosely (LooseUpper: case, full-width forms and look-alikes
+// folded, invisible characters and typographic quotes left out):
+// - it holds a control character or a quote, anywhere;
+// - it is the option's name without a prefix, alone or before ":" or "=";
+// - behind one prefix or more, its name (up to ":" or "=") is within one
+//   slip of the option's name for every four letters of it, counting one
+//   more (none for "?", one for LOG to STATUS, two for RELEASE and
+//   ASSOCIATE; a slip: a character dropped, put in or changed, or two
+//   neighbours swapped), begins with the option's name, or is the first
+//   three letters or more of it.
+// Without a request or a near miss the dialog runs, and every other word is
+// left to it: it reads "HWND:" and ignores the rest.
 class ZRunOptions {
 public:
     explicit ZRunOptions(const wchar_t* commandLine);
@@ -44,7 +55,8 @@ public:
     const ZAssociationRequest& Request() const { return request; }
     // The file of "/LOG:<file>"; null without one.
     const wchar_t* LogPath() const { return logPath; }
-    // For ZRunKind::unreadable: the first word that could not be read.
+    // For ZRunKind::unreadable: the first word that could not be read; null
+    // when the command line could not be split into words (no memory).
     const wchar_t* Fault() const { return fault; }
 
 private:
@@ -54,3 +66,7 @@ private:
     const wchar_t* logPath = nullptr;
     const wchar_t* fault = nullptr;
 };
+
+// The name of the index-th option of a run without the dialog, in upper
+// case ("ASSOCIATE", "?"); null past the last.
+const wchar_t* OptionName(size_t index);

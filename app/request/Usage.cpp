@@ -9,7 +9,7 @@ namespace {
 const char usage[] =
     "glyphassoc " GLYPHASSOC_VERSION_TEXT ": the Glyphix editor's file types\r\n"
     "Options (- may stand for /; none: the dialog):\r\n"
-    "  /ASSOCIATE[:types]  /RELEASE[:types]  types: ico,cur,vtl, or all\r\n"
+    "  /ASSOCIATE[:types]  /RELEASE[:types]  types: ico,cur,vtl\r\n"
     "  /LOG:file           appends a record of the run (UTF-8)\r\n"
     "  /STATUS             says what each type is; changes nothing\r\n"
     "Exit codes: 0 done; 1 a type not changed, the others done;\r\n"

@@ -3,6 +3,7 @@
 // registry afterwards, and never a window.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,14 @@ TEST_F(UnattendedProgramTest, ANearMissEndsWithTwoAtOnceShowingNothingAndChangin
         {L"-RELEASE.cur", 2, unchanged},
         {L"/LOG", 2, unchanged},
         {L"/HWND:1 /ASSOC:ico", 2, unchanged},
+        // Look-alikes of the prefix and the letters, a slip at the end, a
+        // control character, and the quote that an escaped one leaves.
+        {L"\uFF0FASSOCIATE", 2, unchanged},
+        {L"\u2215RELEASE", 2, unchanged},
+        {L"/r\u0435l\u0435as\u0435", 2, unchanged},
+        {L"/ASSOCIATX", 2, unchanged},
+        {L"\"/ASSO\x07CIATE\"", 2, unchanged},
+        {L"\"/LOG:C:\\Logs\\\" /ASSOCIATE\"", 2, unchanged},
     });
 }
 
@@ -224,6 +233,58 @@ TEST_F(UnattendedProgramTest, TheUsageGoesWhereTheCallerCanReadItAndTheRunEnds)
         }
         EXPECT_EQ(before, DumpClasses());
     }
+}
+
+// The usage offers only what the grammar reads: every form it names, for
+// each type word it lists and for all of them, behind either prefix, runs
+// without a window and ends with 0.
+TEST_F(UnattendedProgramTest, EveryFormTheUsageOffersIsRead)
+{
+    Reset(Start());
+    std::string usage;
+    ASSERT_EQ(0, RunAlone(L"/?", &usage));
+    // "types: ico,cur,vtl" and whatever words the list goes on with.
+    std::vector<std::wstring> types;
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(usage, found, std::regex("types: ([^\r\n]*)"))) << usage;
+    const std::string list = found[1];
+    const std::regex typeWord("[A-Za-z.]+");
+    for (std::sregex_iterator word(list.begin(), list.end(), typeWord), end; word != end; ++word) {
+        const std::string type = word->str();
+        if (type != "or" && type != "and")
+            types.push_back(std::wstring(type.begin(), type.end()));
+    }
+    ASSERT_FALSE(types.empty()) << usage;
+    std::wstring allTypes;
+    for (const std::wstring& type : types)
+        allTypes += (allTypes.empty() ? L"" : L",") + type;
+
+    // "/NAME", "/NAME[:types]", "/NAME:file".
+    std::vector<std::wstring> forms;
+    const std::regex option("(^|\\s)/([A-Z?]+)(\\[:types\\]|:file)?");
+    for (std::sregex_iterator at(usage.begin(), usage.end(), option), end; at != end; ++at) {
+        const std::string name = (*at)[2];
+        const std::string value = (*at)[3];
+        for (const wchar_t* prefix : {L"/", L"-"}) {
+            const std::wstring word = prefix + std::wstring(name.begin(), name.end());
+            const std::wstring withList = word + L":";
+            if (value == ":file") {
+                forms.push_back(word + L":\"" + folder + L"usage forms.log\" /ASSOCIATE");
+                continue;
+            }
+            forms.push_back(word);
+            if (value.empty())
+                continue;
+            for (const std::wstring& type : types)
+                forms.push_back(withList + type);
+            forms.push_back(withList + allTypes);
+        }
+    }
+    ASSERT_LT(1u, forms.size()) << usage;
+    for (const std::wstring& form : forms) {
+        EXPECT_EQ(0, RunAlone(form)) << Utf8(form) << "\nas the usage offers it:\n" << usage;
+    }
+    DeleteFileW((folder + L"usage forms.log").c_str());
 }
 
 // The dialog's OK with its boxes and the options that name the same changes

@@ -13,25 +13,25 @@ struct Import {
     ULONG_PTR* slot;
 };
 
-// The index-th function imported by name from dll; false past the last one.
-bool FindImport(const char* dll, int index, Import& found)
+// The index-th function that module imports by name from dll; false past the last one.
+bool FindImport(HMODULE module, const char* dll, int index, Import& found)
 {
-    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+    auto* base = reinterpret_cast<BYTE*>(module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (imports.VirtualAddress == 0)
         return false;
 
-    for (auto* module = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); module->Name;
-         ++module) {
-        if (_stricmp(reinterpret_cast<const char*>(base + module->Name), dll) != 0)
+    for (auto* from = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); from->Name;
+         ++from) {
+        if (_stricmp(reinterpret_cast<const char*>(base + from->Name), dll) != 0)
             continue;
         // The names come from the lookup table; the address table beside it
         // holds what the loader bound them to.
         auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(
-            base + (module->OriginalFirstThunk ? module->OriginalFirstThunk : module->FirstThunk));
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
+            base + (from->OriginalFirstThunk ? from->OriginalFirstThunk : from->FirstThunk));
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + from->FirstThunk);
         for (; names->u1.AddressOfData; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
                 continue;
@@ -51,7 +51,7 @@ bool FindImport(const char* dll, int index, Import& found)
 void* ReplaceImport(const char* dll, const char* function, void* replacement)
 {
     Import import = {};
-    for (int index = 0; FindImport(dll, index, import); ++index) {
+    for (int index = 0; FindImport(GetModuleHandleW(nullptr), dll, index, import); ++index) {
         if (strcmp(import.name, function) != 0)
             continue;
         DWORD protection = 0;
@@ -68,5 +68,30 @@ void* ReplaceImport(const char* dll, const char* function, void* replacement)
 const char* ImportedFunction(const char* dll, int index)
 {
     Import import = {};
-    return FindImport(dll, index, import) ? import.name : nullptr;
+    return FindImport(GetModuleHandleW(nullptr), dll, index, import) ? import.name : nullptr;
+}
+
+int RedirectImports(HMODULE module, void* function, void* replacement)
+{
+    auto* base = reinterpret_cast<BYTE*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0)
+        return 0;
+    int redirected = 0;
+    for (auto* from = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); from->Name;
+         ++from) {
+        for (auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + from->FirstThunk); slot->u1.Function; ++slot) {
+            if (slot->u1.Function != reinterpret_cast<ULONG_PTR>(function))
+                continue;
+            DWORD protection = 0;
+            if (!VirtualProtect(&slot->u1.Function, sizeof(slot->u1.Function), PAGE_READWRITE, &protection))
+                continue;
+            slot->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&slot->u1.Function, sizeof(slot->u1.Function), protection, &protection);
+            ++redirected;
+        }
+    }
+    return redirected;
 }

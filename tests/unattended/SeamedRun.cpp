@@ -30,6 +30,8 @@ void SetSteering(const std::wstring& rootPath, const SeamSteering& steering, con
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_DIALOG", steering.dialogFailure);
     SetNumber(L"GLYPHASSOC_SEAM_SWALLOW_CALLBACK_FAULTS", steering.swallowCallbackFaults ? 1 : 0);
     SetEnvironmentVariableW(L"GLYPHASSOC_SEAM_EVENTS", events.empty() ? nullptr : events.c_str());
+    SetNumber(L"GLYPHASSOC_SEAM_FAIL_ALLOCATION", steering.failAllocation);
+    SetNumber(L"GLYPHASSOC_SEAM_FAIL_ALLOCATIONS_FROM", steering.failAllocationsFrom);
 }
 
 std::wstring SeamedProgram()
@@ -37,17 +39,22 @@ std::wstring SeamedProgram()
     return ProgramFolder() + L"helper_seamed_glyphassoc.exe";
 }
 
+// The number the seam said after said; -1 when it did not say it.
+long SaidNumber(const std::string& output, const std::string& said)
+{
+    const size_t at = output.find(said);
+    if (at == std::string::npos)
+        return -1;
+    const char* count = output.c_str() + at + said.size();
+    char* end = nullptr;
+    const long number = std::strtol(count, &end, 10);
+    return end != count ? number : -1;
+}
+
 void ReadChanges(SeamedRun& run)
 {
-    const std::string said = "registry changes: ";
-    const size_t at = run.output.find(said);
-    if (at == std::string::npos)
-        return;
-    const char* count = run.output.c_str() + at + said.size();
-    char* end = nullptr;
-    const long changes = std::strtol(count, &end, 10);
-    if (end != count)
-        run.changes = static_cast<int>(changes);
+    run.changes = static_cast<int>(SaidNumber(run.output, "registry changes: "));
+    run.allocations = SaidNumber(run.output, "allocations: ");
 }
 
 // Each wait for the event takes one setting of it: the run pauses, and is
@@ -63,6 +70,12 @@ SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments,
 {
     SeamSteering steering;
     steering.endAt = endAt;
+    return RunSeamed(rootPath, arguments, steering, folder);
+}
+
+SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, const SeamSteering& steering,
+                    const std::wstring& folder)
+{
     SetSteering(rootPath, steering, std::wstring());
     const std::wstring program = folder.empty() ? SeamedProgram() : folder + L"helper_seamed_glyphassoc.exe";
     SeamedRun run;

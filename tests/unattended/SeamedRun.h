@@ -11,6 +11,7 @@
 struct SeamedRun {
     long exitCode = -1;
     int changes = -1;   // registry changes made, as the program said at its end; -1 when it did not say
+    long allocations = -1; // allocations counted by the memory seam, as it said at the end; -1 when it did not say
     std::string output; // what it wrote to its standard output
 };
 
@@ -37,6 +38,9 @@ struct SeamSteering {
     // The system lacks private namespaces, as Wine 8 does; otherwise the run
     // has them as Windows does (see MutexSeam.cpp).
     bool namespacesMissing = false;
+    // The allocation that fails, alone or with every one after it (MemorySeam.cpp).
+    long failAllocation = 0;
+    long failAllocationsFrom = 0;
 };
 
 // Runs the utility with the registry seam, with arguments behind its name, on
@@ -44,6 +48,8 @@ struct SeamSteering {
 // process ends as it is about to make its endAt-th registry change. The
 // program is started from folder (with its last backslash) when one is given.
 SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, int endAt = 0,
+                    const std::wstring& folder = std::wstring());
+SeamedRun RunSeamed(const std::wstring& rootPath, const std::wstring& arguments, const SeamSteering& steering,
                     const std::wstring& folder = std::wstring());
 
 // A run with the registry seam that the test watches and steers while it
