@@ -4,11 +4,12 @@
 # file. The programs on the framework link with that same default script, as
 # this linker prints it, with both moved into .data, where Microsoft's
 # linker puts such tables too: 1 KB less, and the same initialisers run in
-# the same order. The thread-local template comes first in .data: code that
-# addresses thread-local data does so from the start of its section. The
-# unwind tables (.eh_frame, 19 KB in the 32-bit product), read-only like
-# .rdata, go into .rdata, which saves the padding of one more section: the
-# unwinder finds them from the label at their start, wherever they lie.
+# the same order. The unwind tables (.eh_frame, 19 KB in the 32-bit
+# product), read-only like .rdata, go into .rdata, and .data, writable like
+# the import tables, goes to the end of .idata: each saves the padding of a
+# section. The unwinder finds its tables from the label at their start, and
+# Windows finds the import directory at the start of .idata, wherever the
+# rest lies.
 #
 # Sets GLYPHASSOC_DATA_SECTIONS_SCRIPT to the script made in the build tree,
 # or leaves it empty where the linker is not GNU ld or its script is not as
@@ -75,6 +76,21 @@ function(glyphassoc_make_data_sections_script)
         return()
     endif()
     string(REPLACE "${relocations}" "${frames}\n${relocations}" script "${script}")
+    # And .data, which the loader may write like the import tables, goes to
+    # the end of .idata: one section less. The import directory stays at
+    # the start of its section, where the linker points to it. The
+    # thread-local template is then no longer at the start of a section, as
+    # a thread-local variable's offsets would need: the programs have none,
+    # only the run-time's markers of the template, and the check
+    # tests/framework/ThreadLocalCheck.cmake fails when one comes.
+    take_section(.data data)
+    find_section(.idata)
+    string(SUBSTRING "${script}" ${at} -1 rest)
+    string(FIND "${rest}" "\n  }\n" close)
+    math(EXPR close "${at} + ${close}")
+    string(SUBSTRING "${script}" 0 ${close} head)
+    string(SUBSTRING "${script}" ${close} -1 tail)
+    set(script "${head}\n${data}${tail}")
     set(file ${CMAKE_BINARY_DIR}/data-sections.x)
     file(WRITE ${file} "${script}")
     set(GLYPHASSOC_DATA_SECTIONS_SCRIPT ${file} PARENT_SCOPE)
