@@ -16,6 +16,9 @@ public:
     // Applies all three boxes, whether changed or not, then ends the dialog
     // with IDOK. Where the editor could be replaced by other users, no type
     // is associated, unchecked ones are released, and a message box says so.
+    // Where the user's own choice opens an associated type in another
+    // program, a message box names those types and offers the page where
+    // Windows lets the user choose; nothing more is shown otherwise.
     void OnOK() override;
 
 private:

@@ -10,6 +10,7 @@
 #define IDS_CURSOR_LIBRARY 107
 #define IDS_EDITOR_NOT_SAFE 108
 #define IDS_APPLICATION_DESCRIPTION 109
+#define IDS_OWN_CHOICE_WINS 111
 
 // The association dialog and its check boxes.
 #define IDD_MAIN 101

@@ -6,6 +6,7 @@
 #include "engine/EditorRegistration.h"
 #include "engine/FileAssociation.h"
 #include "engine/MachineClasses.h"
+#include "engine/UserChoice.h"
 #include "resource.h"
 #include "safety/AssociationLock.h"
 #include "safety/EditorLocation.h"
@@ -137,8 +138,13 @@ bool ApplyAssociationRequest(const ZAssociationRequest& request, ZRunLog& log, b
         } else if (before == after) {
             lead = before == L"none" ? "nothing to release" : "left to another program";
         }
-        log.Line("%ls: before %ls, %hs%ls%hs, after %ls", type.extension, before.c_str(), lead, middle, tail,
-                 after.c_str());
+        // The machine's association is done all the same: the account's own
+        // choice is the user's, and only said.
+        const ZString ownChoice = done && associate ? OwnChoiceProgId(type) : ZString();
+        const bool ownChoiceWins = !ownChoice.IsEmpty();
+        log.Line("%ls: before %ls, %hs%ls%hs, after %ls%hs%ls%hs", type.extension, before.c_str(), lead, middle, tail,
+                 after.c_str(), ownChoiceWins ? ", but this account's own choice \"" : "", ownChoice.c_str(),
+                 ownChoiceWins ? "\" opens it" : "");
         everyTypeDone = everyTypeDone && done;
     }
     const ZRegistrationUpdate update =

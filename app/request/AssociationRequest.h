@@ -23,7 +23,9 @@ struct ZAssociationRequest {
 // The changes are made while the run holds the association mutex
 // (AssociationLock.h); a run that cannot take it changes nothing and
 // returns false. log gets a line for the mutex and one for each named type:
-// what its extension named before, what was done, and what it names after.
+// what its extension named before, what was done, and what it names after;
+// for an associated type also the ProgID that the running account's own
+// choice names, where it wins over the machine's classes (UserChoice.h).
 // The editor's registration as a program (EditorRegistration.h) is kept in
 // step with the types: a type to be released is taken out of it first, one
 // associated is listed after, and a line says what it lists at the end; a

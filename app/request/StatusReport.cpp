@@ -3,19 +3,8 @@
 #include "engine/EditorRegistration.h"
 #include "engine/FileAssociation.h"
 #include "engine/FileTypes.h"
+#include "engine/UserChoice.h"
 #include "ZString.h"
-
-namespace {
-
-// The ProgID that this account's own choice (a UserChoice, or the account's
-// own classes) names for the extension where it wins over the machine's
-// classes; empty when none does. Nothing reads that choice yet.
-ZString OwnChoiceOf(const wchar_t* /*extension*/)
-{
-    return ZString();
-}
-
-} // namespace
 
 void LogStatus(ZRunLog& log)
 {
@@ -23,7 +12,7 @@ void LogStatus(ZRunLog& log)
     for (size_t i = 0; i < managedTypeCount; ++i) {
         const ZFileType& type = managedFileTypes[i];
         const ZString names = ReadClassesRootValue(type.extension, nullptr);
-        const ZString own = OwnChoiceOf(type.extension);
+        const ZString own = OwnChoiceProgId(type);
         // What the machine's classes name: the editor's ProgID, another, or
         // nothing; and whether a change of the utility's was cut short.
         const char* what = names == type.progId ? " (the editor)" : "";

@@ -69,10 +69,11 @@ protected:
 
 // On Windows HKEY_CLASSES_ROOT shows a user's own .ico over the machine's,
 // and a value written there would land in the user's classes, out of sight of
-// every other account. The utility changes the machine's classes alone: the
-// user's .ico stays exactly as it is, the machine's ends as it does where the
-// user has none, and the dialog's boxes show the machine's types.
-TEST_F(UnattendedProgramTest, AUsersOwnClassesAreNeitherReadNorWritten)
+// every other account. The utility changes the machine's classes alone (it
+// reads the user's only to say where they win): the user's .ico stays exactly
+// as it is, the machine's ends as it does where the user has none, and the
+// dialog's boxes show the machine's types.
+TEST_F(UnattendedProgramTest, AUsersOwnClassesAreNeverWritten)
 {
     const std::vector<RegEntry> userIcon = {Sz(L".ico", L"", L"User.Icon"),
                                             Sz(L".ico", L"Content Type", L"image/x-user-icon"),

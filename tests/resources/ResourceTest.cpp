@@ -176,7 +176,7 @@ TEST_P(ResourceTest, DialogTemplateIsTheExtendedFormFieldByField)
     EXPECT_LT(bytes.size() - reader.Offset(), sizeof(DWORD)) << "bytes beyond the last control";
 }
 
-TEST_P(ResourceTest, StringTableHoldsTheNineTextsAndNothingElse)
+TEST_P(ResourceTest, StringTableHoldsTheProgramsTextsAndNothingElse)
 {
     // Strings 96 to 111 share block 7: sixteen counted UTF-16 strings.
     const int block = IDS_APP_NAME / 16 + 1;
@@ -201,6 +201,8 @@ TEST_P(ResourceTest, StringTableHoldsTheNineTextsAndNothingElse)
                               L"ファイルの種類を関連付けませんでした。エディターを Program Files など、"
                               L"管理者だけが書き込めるフォルダーにインストールしてください。"},
         {IDS_APPLICATION_DESCRIPTION, L"アイコンとカーソルを作成・編集するエディター"},
+        {IDS_OWN_CHOICE_WINS, L"%ls のファイルは、このユーザーが選んだ別のアプリで開かれます。\n"
+                              L"既定のアプリを変えるページを開きますか？"},
     };
     Reader reader(bytes.data(), bytes.size());
     for (int id = (block - 1) * 16; id < block * 16; ++id) {

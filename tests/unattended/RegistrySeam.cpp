@@ -3,9 +3,9 @@
 // program starts, this seam redirects HKEY_LOCAL_MACHINE to the scratch key
 // below HKEY_CURRENT_USER that GLYPHASSOC_SEAM_ROOT names, whose
 // Software\Classes the program then changes (without one the program ends at
-// once, before it can touch anything), and counts the
-// program's registry changes: the calls that can make or alter a key or a
-// value. As it exits it says how many changes it made. The environment
+// once, before it can touch anything), and HKEY_CURRENT_USER to its subkey
+// User, and counts the program's registry changes: the calls that can make or
+// alter a key or a value. As it exits it says how many changes it made. The environment
 // steers a run at its k-th change:
 //   GLYPHASSOC_SEAM_END_AT=k    the process ends there, as a process that is
 //                               killed, crashes or loses power does;
@@ -123,6 +123,14 @@ public:
             Refuse("the scratch key cannot be opened");
         if (RegOverridePredefKey(HKEY_LOCAL_MACHINE, scratch) != ERROR_SUCCESS)
             Refuse("HKEY_LOCAL_MACHINE cannot be redirected");
+        // The running account is one of the scratch key's own, without a
+        // choice of its own for any type, whatever other tests give the
+        // prefix's one user: its lines and the dialog's OK are the machine's.
+        HKEY user = nullptr;
+        if (RegCreateKeyExW(scratch, L"User", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &user, nullptr) != ERROR_SUCCESS ||
+            RegOverridePredefKey(HKEY_CURRENT_USER, user) != ERROR_SUCCESS)
+            Refuse("HKEY_CURRENT_USER cannot be redirected");
+        RegCloseKey(user);
         RegCloseKey(scratch);
 
         endAt = Number(L"GLYPHASSOC_SEAM_END_AT");

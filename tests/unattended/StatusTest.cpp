@@ -110,6 +110,33 @@ TEST_F(StatusTest, EachStateIsShownAndNothingChanges)
     }
 }
 
+// The running account's own choice, where it wins over the machine's
+// classes: a UserChoice of another program is named, one of the editor's
+// own ProgID is none. The seamed run's account is the scratch key's "User".
+TEST_F(StatusTest, TheAccountsOwnChoiceIsShownWhereItWins)
+{
+    Reset(ProductAssociation(ico) + ProductAssociation(cur));
+    HKEY user = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, (RootPath() + L"\\User").c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &user, nullptr));
+    LoadEntries(user, {Sz(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.ico\\UserChoice",
+                          L"ProgId", L"Viewer.Icon"),
+                       Sz(L"Software\\Classes\\.cur", L"", L"Glyphix4.Cursor")});
+    const std::string before = DumpKey(user);
+    const SeamedRun run = RunSeamed(RootPath(), L"/STATUS");
+    EXPECT_EQ(0, run.exitCode) << run.output;
+    EXPECT_EQ(".ico: the machine's classes name Glyphix4.Icon (the editor), not registered, "
+              "this account's choice names Viewer.Icon\n"
+              ".cur: the machine's classes name Glyphix4.Cursor (the editor), not registered, "
+              "this account's choice names nothing\n"
+              ".vtl: the machine's classes name nothing, not registered, this account's choice names nothing\n"
+              "registration: none\n",
+              StatusLines(run.output))
+        << run.output;
+    EXPECT_EQ(before, DumpKey(user)) << "the account's keys are read, never written";
+    RegCloseKey(user);
+}
+
 // Beside a request the status is not read, and nothing is done.
 TEST_F(StatusTest, ItStandsBesideNoRequest)
 {
