@@ -7,6 +7,7 @@
 
 #include <iterator>
 
+#include "SystemVersion.h"
 #include "engine/EditorRegistration.h"
 
 namespace {
@@ -102,14 +103,10 @@ ZDefaultAppsPage DefaultAppsPageFor(DWORD major, DWORD build, DWORD revision)
 
 ZDefaultAppsPage DefaultAppsPage()
 {
-    // GetVersionExW tells Windows 8.1, 10 and 11 apart only for a program
-    // whose manifest names them as supported; for others it says 6.2.
-    OSVERSIONINFOW version = {};
-    version.dwOSVersionInfoSize = sizeof(version);
-#ifdef _MSC_VER
-#pragma warning(suppress : 4996)
-#endif
-    if (!GetVersionExW(&version))
+    // The manifest names Windows 7 to 11 as supported, so the version is
+    // the system's own.
+    OSVERSIONINFOW version;
+    if (!ReadSystemVersion(version))
         return ZDefaultAppsPage::defaultApps;
     return DefaultAppsPageFor(version.dwMajorVersion, version.dwBuildNumber,
                               version.dwMajorVersion >= 10 ? UpdateBuildRevision() : 0);

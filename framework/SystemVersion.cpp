@@ -5,6 +5,16 @@ bool windows95Known = false;
 bool windows95 = false;
 } // namespace
 
+bool ReadSystemVersion(OSVERSIONINFOW& version)
+{
+    version = {};
+    version.dwOSVersionInfoSize = sizeof(version);
+#ifdef _MSC_VER
+#pragma warning(suppress : 4996)
+#endif
+    return GetVersionExW(&version) != FALSE;
+}
+
 bool IsWindows95Version(const OSVERSIONINFOW& version)
 {
     const DWORD major = (version.dwBuildNumber >> 24) & 0xFF;
@@ -16,12 +26,8 @@ bool IsWindows95()
 {
     if (windows95Known)
         return windows95;
-    OSVERSIONINFOW version = {};
-    version.dwOSVersionInfoSize = sizeof(version);
-#ifdef _MSC_VER
-#pragma warning(suppress : 4996)
-#endif
-    if (!GetVersionExW(&version))
+    OSVERSIONINFOW version;
+    if (!ReadSystemVersion(version))
         return false;
     windows95 = IsWindows95Version(version);
     windows95Known = true;

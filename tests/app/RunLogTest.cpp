@@ -31,21 +31,6 @@ int __cdecl PrintFailing(wchar_t* to, size_t count, const wchar_t* format, va_li
     return -1;
 }
 
-std::string ReadWhole(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read)
-        bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
-
 // The lines without their time and process id, each with its CR LF.
 std::string Texts(const std::string& bytes)
 {

@@ -33,6 +33,23 @@ inline testing::AssertionResult FileCallFailed(const char* call, const std::wstr
     return failure;
 }
 
+// The bytes of the file at path, as they are; none where it cannot be read.
+// A file that the program under test still holds open is read all the same.
+inline std::string ReadWhole(const std::wstring& path)
+{
+    std::string bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read)
+        bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+}
+
 // Makes the folder; one that is there already will do.
 inline testing::AssertionResult MakeFolder(const std::wstring& folder)
 {

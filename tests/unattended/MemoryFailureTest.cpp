@@ -46,21 +46,6 @@ std::string Joined(const Lines& lines)
     return text;
 }
 
-std::string ReadWhole(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read)
-        bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
-
 // The program's lines in bytes without their time and process id; a line
 // that is not stamped, or not ended by CR LF, fails the test. Standard
 // output also holds the seams' own lines, which end with LF alone.
