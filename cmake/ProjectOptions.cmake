@@ -34,6 +34,10 @@ function(glyphassoc_shipped_code target)
         # Link-time optimisation drops what the program never calls and the
         # unwind entries of what it inlines: a quarter of the product.
         target_compile_options(${target} PRIVATE -flto -ffat-lto-objects)
+        # Data aligned as the processor's ABI asks, not to the larger
+        # boundaries GCC gives arrays by default for faster copies: less
+        # padding between the program's tables.
+        target_compile_options(${target} PRIVATE -malign-data=abi)
     endif()
     # Smaller than -Os where an instruction of fewer bytes does the same
     # (GCC 12 and clang), at a cost in speed that a program of one dialog
@@ -62,8 +66,8 @@ function(glyphassoc_gui_executable name)
     endif()
     if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
         set_target_properties(${name} PROPERTIES GLYPHASSOC_WHOLE_PROGRAM ON)
-        target_compile_options(${name} PRIVATE -flto $<$<CONFIG:MinSizeRel>:-Oz>)
-        target_link_options(${name} PRIVATE -flto $<$<CONFIG:MinSizeRel>:-Oz>)
+        target_compile_options(${name} PRIVATE -flto -malign-data=abi $<$<CONFIG:MinSizeRel>:-Oz>)
+        target_link_options(${name} PRIVATE -flto -malign-data=abi $<$<CONFIG:MinSizeRel>:-Oz>)
     endif()
     if(MINGW_PROGRAM_RUNTIME_DIR)
         # The win32-thread run-time: the posix one, which GoogleTest needs,

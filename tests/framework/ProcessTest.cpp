@@ -60,6 +60,7 @@ TEST(ProcessTest, ExceptionsUnwindAndAreCaughtInAProgramOnTheFramework)
               "kept exception thrown again (2), code 13\n"
               "caught a large object, whole\n"
               "C cleanup ran, caught 9\n"
+              "301 frames unwound\n"
               "0 in flight at the end\n",
               output);
 }

@@ -3,7 +3,9 @@
 // destructors run on the way out, the count of exceptions in flight, nested
 // handlers and a rethrow, the errors of the standard library and of
 // operator new, an exception kept and thrown again, a large thrown object,
-// and a C function's cleanup. With "second-thread" it throws
+// a C function's cleanup, and a throw through many frames. Every throw
+// starts from the unwinder's own frames, whose entries (of GCC's objects,
+// linked last) are at the end of the program's unwind table. With "second-thread" it throws
 // on a second thread too, which such a program does not allow.
 #include <stdint.h>
 
@@ -164,6 +166,31 @@ void CleanupInC()
     }
 }
 
+int framesUnwound = 0;
+
+struct CountedFrame {
+    [[gnu::noinline]] ~CountedFrame() { ++framesUnwound; }
+};
+
+// A frame of its own at each depth, each with a destructor to run on the
+// way out.
+[[gnu::noinline]] int Descend(int depth)
+{
+    const CountedFrame frame;
+    if (depth == 0)
+        throw depth;
+    return Descend(depth - 1) + 1;
+}
+
+void ManyFrames()
+{
+    try {
+        Say("returned %d", Descend(300));
+    } catch (int) {
+        Say("%d frames unwound", framesUnwound);
+    }
+}
+
 DWORD WINAPI ThrowOnThisThread(void*)
 {
     ThrowAndCatch();
@@ -189,6 +216,7 @@ public:
         KeptAndThrownAgain();
         LargeObject();
         CleanupInC();
+        ManyFrames();
         Say("%d in flight at the end", std::uncaught_exceptions());
         return false;
     }
