@@ -6,6 +6,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <optional>
 #include <string>
 
 #include "safety/AssociationLock.h"
@@ -13,6 +14,7 @@
 #include "ImportPatch.h"
 #include "ScriptedDialog.h"
 #include "ShellNotifications.h"
+#include "UserSandbox.h"
 #include "ZMainDlg.h"
 #include "ZString.h"
 #include "resource.h"
@@ -30,6 +32,26 @@ const ZFileType& vtl = managedFileTypes[2];
 
 class MainDlgTest : public RegistrySandbox {
 protected:
+    // OK reads the running account's own choices, which tests of the whole
+    // program give the prefix's user while these run: one that named
+    // another program would bring a message box that no one here answers.
+    // The account is a scratch key of its own, with no choice, made after
+    // the machine's sandbox, which stays where it was made.
+    void SetUp() override
+    {
+        RegistrySandbox::SetUp();
+        user.emplace();
+        ASSERT_TRUE(user->IsRedirected());
+    }
+
+    void TearDown() override
+    {
+        user.reset();
+        RegistrySandbox::TearDown();
+    }
+
+    std::optional<UserSandbox> user;
+
     // The three boxes as the dialog opened with them, then closes it with closeButton.
     std::vector<UINT> OpenAndRead(int closeButton = IDCANCEL)
     {
