@@ -196,8 +196,9 @@ bool IsPushButton(const ControlTemplate& control)
     return IsButton(control) && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
-// Microsoft's layout specification for Win32 dialogs: a check box's text
-// begins 12 dialog units from its left edge, after the box and the gap.
+// Microsoft's layout guidelines for Win32 dialogs (their table of spacing
+// and sizes): a check box's text begins 12 dialog units from its left edge,
+// after the box and the gap.
 const int checkBoxTextStart = 12;
 
 // The pixels of a control's width that its text may take.
