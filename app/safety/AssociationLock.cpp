@@ -3,6 +3,8 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include "KnownSids.h"
+
 namespace {
 
 // The rights a run uses on a mutex: waiting for it, releasing it, and
@@ -17,11 +19,6 @@ constexpr DWORD lockRights = SYNCHRONIZE | MUTEX_MODIFY_STATE | READ_CONTROL;
 // outside its boundary), and the mutexes.
 constexpr const wchar_t* lockSecurity = L"D:P(A;;GA;;;SY)(A;;GA;;;BA)";
 
-// BUILTIN\Administrators (S-1-5-32-544), the namespace's boundary: in the
-// token of an elevated administrator and in LocalSystem's, never in a
-// standard user's, and enabled in no administrator's token that is not
-// elevated. Written out, as CreateWellKnownSid would cost an import.
-alignas(DWORD) const BYTE administratorsSid[] = {SID_REVISION, 2, 0, 0, 0, 0, 0, 5, 32, 0, 0, 0, 0x20, 2, 0, 0};
 
 // True when the account that owns the object is one whose run may hold the
 // lock: SYSTEM, the Administrators, or this run's own account, as the owner
@@ -33,7 +30,7 @@ bool OwnedByATrustedAccount(HANDLE object)
     if (GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
                         &security) != ERROR_SUCCESS)
         return false;
-    bool trusted = IsWellKnownSid(owner, WinLocalSystemSid) || IsWellKnownSid(owner, WinBuiltinAdministratorsSid);
+    bool trusted = IsSid(owner, localSystem) || IsSid(owner, administrators);
     HANDLE token = nullptr;
     if (!trusted && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
         union {
@@ -60,7 +57,10 @@ HANDLE MakeOrEnterNamespace(SECURITY_ATTRIBUTES* security)
 {
     HANDLE entered = nullptr;
     HANDLE boundary = CreateBoundaryDescriptorW(associationNamespaceName, 0);
-    if (boundary && AddSIDToBoundaryDescriptor(&boundary, const_cast<BYTE*>(administratorsSid))) {
+    // The boundary is the Administrators' SID: in the token of an elevated
+    // administrator and in LocalSystem's, never in a standard user's, and
+    // enabled in no administrator's token that is not elevated.
+    if (boundary && AddSIDToBoundaryDescriptor(&boundary, AsSid(administrators))) {
         for (int tries = 0; tries < 3 && !entered; ++tries) {
             entered = CreatePrivateNamespaceW(security, boundary, associationNamespaceName);
             if (entered || GetLastError() != ERROR_ALREADY_EXISTS)

@@ -3,20 +3,11 @@
 #include <aclapi.h>
 #include <string.h>
 
+#include "KnownSids.h"
 #include "log/RunLog.h"
 
 namespace {
 
-// A SID of up to six sub-authorities, laid out as Windows lays out a SID.
-struct KnownSid {
-    BYTE revision;
-    BYTE subAuthorityCount;
-    BYTE authority[6];
-    DWORD subAuthority[6];
-};
-
-constexpr KnownSid localSystem = {1, 1, {0, 0, 0, 0, 0, 5}, {18}};
-constexpr KnownSid administrators = {1, 2, {0, 0, 0, 0, 0, 5}, {32, 544}};
 constexpr KnownSid trustedInstaller = {
     1, 6, {0, 0, 0, 0, 0, 5}, {80, 956008885, 3425701886, 2446085189, 1425493291, 2440219718}};
 // An ACE of CREATOR OWNER names no account until it is inherited; one of
@@ -24,15 +15,9 @@ constexpr KnownSid trustedInstaller = {
 constexpr KnownSid creatorOwner = {1, 1, {0, 0, 0, 0, 0, 3}, {0}};
 constexpr KnownSid ownerRights = {1, 1, {0, 0, 0, 0, 0, 3}, {4}};
 
-bool Is(PSID sid, const KnownSid& known)
-{
-    const auto* bytes = static_cast<const BYTE*>(sid);
-    return bytes[1] == known.subAuthorityCount && !memcmp(sid, &known, 8 + 4 * known.subAuthorityCount);
-}
-
 bool IsTrusted(PSID sid)
 {
-    return sid && (Is(sid, localSystem) || Is(sid, administrators) || Is(sid, trustedInstaller));
+    return sid && (IsSid(sid, localSystem) || IsSid(sid, administrators) || IsSid(sid, trustedInstaller));
 }
 
 // Taking the object away, or its DACL or owner, counts everywhere; generic
@@ -139,7 +124,7 @@ ZObjectJudgement JudgeObjectSecurity(PSID owner, const ACL* dacl, ZPathPart part
             continue;
         }
         const DWORD access = ace->Mask & counted;
-        if (!access || (account && (IsTrusted(account) || Is(account, creatorOwner) || Is(account, ownerRights))))
+        if (!access || (account && (IsTrusted(account) || IsSid(account, creatorOwner) || IsSid(account, ownerRights))))
             continue;
         judgement.exposure = ZExposure::allowed;
         judgement.account = account;
